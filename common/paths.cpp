@@ -1,0 +1,139 @@
+#include "paths.h"
+
+#include <string.h>
+#include <windows.h>
+
+#include "text.h"
+
+namespace {
+
+bool Copy_Part(char* szPart, size_t cchPart, const char* pStart, size_t nLength)
+{
+    if (!szPart)
+        return true;
+    if (nLength >= cchPart)
+        return false;
+    memcpy(szPart, pStart, nLength);
+    szPart[nLength] = '\0';
+    return true;
+}
+
+void Clear(char* szPart)
+{
+    if (szPart)
+        szPart[0] = '\0';
+}
+
+} // namespace
+
+bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, char* szExt)
+{
+    Clear(szDrive);
+    Clear(szDir);
+    Clear(szName);
+    Clear(szExt);
+
+    const char* p = szPath;
+    size_t nDrive = 0;
+    if (p[0] != '\0' && !IsDBCSLeadByte(static_cast<BYTE>(p[0])) && p[1] == ':')
+        nDrive = 2;
+    p += nDrive;
+
+    // The last separator and the last dot after it; trail bytes of
+    // double-byte characters are stepped over.
+    const char* pLastSeparator = nullptr;
+    const char* pLastDot = nullptr;
+    for (const char* q = p; *q != '\0'; ++q)
+    {
+        if (IsDBCSLeadByte(static_cast<BYTE>(*q)))
+        {
+            if (q[1] == '\0')
+                break;
+            ++q;
+            continue;
+        }
+        if (*q == '\\' || *q == '/')
+        {
+            pLastSeparator = q;
+            pLastDot = nullptr;
+        }
+        else if (*q == '.')
+            pLastDot = q;
+    }
+
+    const char* pName = pLastSeparator ? pLastSeparator + 1 : p;
+    const char* pEnd = p + strlen(p);
+    const char* pExt = pLastDot ? pLastDot : pEnd;
+
+    bool bFits = Copy_Part(szDrive, PATH_DRIVE_SIZE, szPath, nDrive)
+              && Copy_Part(szDir, PATH_PART_SIZE, p, static_cast<size_t>(pName - p))
+              && Copy_Part(szName, PATH_PART_SIZE, pName, static_cast<size_t>(pExt - pName))
+              && Copy_Part(szExt, PATH_PART_SIZE, pExt, static_cast<size_t>(pEnd - pExt));
+    if (!bFits)
+    {
+        Clear(szDrive);
+        Clear(szDir);
+        Clear(szName);
+        Clear(szExt);
+    }
+    return bFits;
+}
+
+namespace {
+
+// True when the last character of szText is a backslash or a slash; the
+// trail byte of a double-byte character does not count.
+bool Ends_With_Separator(const char* szText)
+{
+    const char* pLast = nullptr;
+    for (const char* q = szText; *q != '\0'; q = CharNextA(q))
+        pLast = q;
+    return pLast && (*pLast == '\\' || *pLast == '/');
+}
+
+} // namespace
+
+bool Make_Path(char* szPath, size_t cchPath, const char* szDrive, const char* szDir,
+               const char* szName, const char* szExt)
+{
+    if (cchPath == 0)
+        return false;
+    szPath[0] = '\0';
+    bool bFits = true;
+    if (szDrive && szDrive[0] != '\0')
+    {
+        char szDriveText[3] = { szDrive[0], ':', '\0' };
+        bFits = Append_Text(szPath, cchPath, szDriveText);
+    }
+    if (bFits && szDir && szDir[0] != '\0')
+    {
+        bFits = Append_Text(szPath, cchPath, szDir);
+        if (bFits && !Ends_With_Separator(szDir))
+            bFits = Append_Text(szPath, cchPath, "\\");
+    }
+    if (bFits && szName)
+        bFits = Append_Text(szPath, cchPath, szName);
+    if (bFits && szExt && szExt[0] != '\0')
+    {
+        if (szExt[0] != '.')
+            bFits = Append_Text(szPath, cchPath, ".");
+        if (bFits)
+            bFits = Append_Text(szPath, cchPath, szExt);
+    }
+    if (!bFits)
+        szPath[0] = '\0';
+    return bFits;
+}
+
+bool Directory_Of(const char* szPath, char* szTarget, size_t cchTarget)
+{
+    char szDrive[PATH_DRIVE_SIZE];
+    char szDir[PATH_PART_SIZE];
+    if (!Split_Path(szPath, szDrive, szDir, nullptr, nullptr))
+    {
+        if (cchTarget > 0)
+            szTarget[0] = '\0';
+        return false;
+    }
+    return Make_Path(szTarget, cchTarget, szDrive, szDir, nullptr, nullptr);
+}

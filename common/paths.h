@@ -1,0 +1,32 @@
+// Splitting a path into drive, directory, name and extension, and joining
+// such parts again.
+#ifndef SWEEPNET_PATHS_H
+#define SWEEPNET_PATHS_H
+
+#include <stddef.h>
+
+enum
+{
+    PATH_SIZE = 260,        // a path of at most 259 characters and its terminator
+    PATH_DRIVE_SIZE = 3,    // "C:"
+    PATH_PART_SIZE = 256    // directory, name and extension: 255 characters each
+};
+
+// Splits szPath. Each output is optional (null) and, when given, holds
+// PATH_DRIVE_SIZE or PATH_PART_SIZE characters. A part that would not fit
+// leaves every output empty and the result false.
+bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, char* szExt);
+
+// Joins the parts (each may be null or empty) into szPath of cchPath
+// characters: the drive letter and a colon, the directory with a closing
+// backslash, the name, and the extension with its dot. False, with szPath
+// empty, when the result does not fit.
+bool Make_Path(char* szPath, size_t cchPath, const char* szDrive, const char* szDir,
+               const char* szName, const char* szExt);
+
+// The directory of szPath, its drive and directory parts joined, ending with
+// a backslash whenever the path has a directory part. False, with szTarget
+// empty, when it does not fit.
+bool Directory_Of(const char* szPath, char* szTarget, size_t cchTarget);
+
+#endif

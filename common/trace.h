@@ -1,0 +1,10 @@
+// The trace hook. The shipped build writes nothing; a build configured with
+// -DSWEEPNET_TRACE=ON sends each line to OutputDebugStringA, which Wine
+// shows with WINEDEBUG=+debugstr.
+#ifndef SWEEPNET_TRACE_H
+#define SWEEPNET_TRACE_H
+
+void Debug_Trace(int nLine, const char* szFile, const char* szFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+
+#endif

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs, from Debian's packages, whatever the build and the tests need and
+# this machine lacks. Safe to run again: it does nothing when all is present.
+set -eu
+
+SUDO=
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+
+# package:command-or-path pairs; a package is wanted when its probe is missing
+need=
+want() {
+    case "$2" in
+        /*) [ -e "$2" ] || need="$need $1" ;;
+        *) command -v "$2" >/dev/null 2>&1 || need="$need $1" ;;
+    esac
+}
+want cmake cmake
+want make make
+want g++-mingw-w64-i686-posix i686-w64-mingw32-g++-posix
+want binutils-mingw-w64-i686 i686-w64-mingw32-windres
+want wine wine
+want wine32:i386 /usr/lib/wine/wine
+want xvfb Xvfb
+want x11-apps xwd
+want imagemagick convert
+want googletest /usr/src/googletest/googletest/CMakeLists.txt
+
+[ -n "$need" ] || exit 0
+
+echo "install-deps: installing$need"
+if echo "$need" | grep -q ':i386' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $need

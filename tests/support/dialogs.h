@@ -1,0 +1,91 @@
+// Reading and answering dialogs and message boxes the way a user does:
+// every dialog (class #32770) is described control by control, and answered
+// by pressing a button, a key or the close box.
+#ifndef TESTS_DIALOGS_H
+#define TESTS_DIALOGS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct SeenControl
+{
+    int nId;
+    std::string sClass;
+    std::string sText;
+    bool bVisible;
+    RECT rcWindow;
+};
+
+struct SeenDialog
+{
+    HWND hWnd;
+    DWORD dwProcessId;
+    std::string sCaption;
+    RECT rcWindow;
+    RECT rcClient;
+    std::vector<SeenControl> controls;
+    bool bAgain;                // still open after the answer before
+
+
+    const SeenControl* Control(int nId) const;
+    // The text of control nId; "<none>" when there is no such control.
+    std::string Text(int nId) const;
+    // The static text of a message box (control 65535).
+    std::string Message() const { return Text(0xFFFF); }
+};
+
+struct Answer
+{
+    enum Kind { PRESS, ESCAPE, ENTER, CLOSE, LEAVE };
+    Kind kind;
+    int nId;                    // the button of PRESS
+
+    static Answer Press(int nId) { return Answer{ PRESS, nId }; }
+    static Answer Ok() { return Answer{ PRESS, IDOK }; }
+    static Answer Escape() { return Answer{ ESCAPE, 0 }; }
+    static Answer Enter() { return Answer{ ENTER, 0 }; }
+    static Answer Close() { return Answer{ CLOSE, 0 }; }
+    static Answer Leave() { return Answer{ LEAVE, 0 }; }
+};
+
+bool Is_Dialog(HWND hWnd);
+SeenDialog Describe_Dialog(HWND hWnd);
+// One line for the caption and rectangles, one per control.
+std::string Transcript_Of(const SeenDialog& dialog);
+// Acts on the dialog as the user would; false for an answer it cannot give.
+bool Give_Answer(HWND hWnd, const Answer& answer);
+// Parses "press N", "ok", "escape", "enter", "close", "leave".
+bool Parse_Answer(const std::string& sText, Answer* pAnswer);
+
+// Answers the dialogs and message boxes that this thread opens, in order,
+// from a thread timer that runs inside their modal loops. Each new dialog,
+// and each dialog still open 400 ms after its last answer, takes the next
+// answer; past the script's end the close box is used. What was seen is kept.
+class DialogAnswerer
+{
+public:
+    explicit DialogAnswerer(std::vector<Answer> answers);
+    ~DialogAnswerer();
+
+    const std::vector<SeenDialog>& Seen() const { return seen; }
+
+private:
+    static void CALLBACK On_Timer(HWND, UINT, UINT_PTR, DWORD);
+    void Look();
+
+    std::vector<Answer> answers;
+    std::vector<SeenDialog> seen;
+    struct Pending
+    {
+        HWND hWnd;
+        DWORD dwAnswered;
+    };
+    std::vector<Pending> pending;
+    size_t nNext;
+    UINT_PTR nTimer;
+    static DialogAnswerer* pActive;
+};
+
+#endif

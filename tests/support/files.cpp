@@ -1,0 +1,99 @@
+#include "files.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+
+ScratchDir::ScratchDir()
+{
+    char szTemp[MAX_PATH];
+    GetTempPathA(sizeof(szTemp), szTemp);
+    static unsigned nSerial = 0;
+    for (;;)
+    {
+        char szName[MAX_PATH];
+        snprintf(szName, sizeof(szName), "%ssw%lx_%u", szTemp, GetCurrentProcessId(), ++nSerial);
+        if (CreateDirectoryA(szName, nullptr))
+        {
+            sPath = szName;
+            return;
+        }
+    }
+}
+
+ScratchDir::~ScratchDir()
+{
+    Remove_Tree(sPath);
+}
+
+bool Write_File(const std::string& sPath, const std::string& sBytes)
+{
+    HANDLE h = CreateFileA(sPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD dwWritten = 0;
+    BOOL bOk = WriteFile(h, sBytes.data(), static_cast<DWORD>(sBytes.size()), &dwWritten, nullptr);
+    CloseHandle(h);
+    return bOk && dwWritten == sBytes.size();
+}
+
+bool Read_File(const std::string& sPath, std::string* psBytes)
+{
+    HANDLE h = CreateFileA(sPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    psBytes->clear();
+    char buffer[4096];
+    DWORD dwRead;
+    while (ReadFile(h, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+        psBytes->append(buffer, dwRead);
+    CloseHandle(h);
+    return true;
+}
+
+bool Make_Dirs(const std::string& sPath)
+{
+    for (size_t i = 3; i <= sPath.size(); ++i)
+        if (i == sPath.size() || sPath[i] == '\\')
+            CreateDirectoryA(sPath.substr(0, i).c_str(), nullptr);
+    return Dir_Exists(sPath);
+}
+
+bool File_Exists(const std::string& sPath)
+{
+    DWORD dw = GetFileAttributesA(sPath.c_str());
+    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Dir_Exists(const std::string& sPath)
+{
+    DWORD dw = GetFileAttributesA(sPath.c_str());
+    return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void Remove_Tree(const std::string& sPath)
+{
+    if (sPath.empty())
+        return;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((sPath + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::string sName = fd.cFileName;
+            if (sName == "." || sName == "..")
+                continue;
+            std::string sChild = sPath + "\\" + sName;
+            SetFileAttributesA(sChild.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                Remove_Tree(sChild);
+            else
+                DeleteFileA(sChild.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(sPath.c_str());
+}

@@ -1,0 +1,28 @@
+// Scratch directories and small file helpers for tests.
+#ifndef TESTS_FILES_H
+#define TESTS_FILES_H
+
+#include <string>
+
+// A new directory below the temporary directory, removed with everything in
+// it when the object goes.
+class ScratchDir
+{
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& Path() const { return sPath; }      // no trailing backslash
+    std::string operator/(const std::string& sName) const { return sPath + "\\" + sName; }
+
+private:
+    std::string sPath;
+};
+
+bool Write_File(const std::string& sPath, const std::string& sBytes);
+bool Read_File(const std::string& sPath, std::string* psBytes);
+bool Make_Dirs(const std::string& sPath);           // every missing level
+bool File_Exists(const std::string& sPath);         // a file, not a directory
+bool Dir_Exists(const std::string& sPath);
+void Remove_Tree(const std::string& sPath);         // attributes cleared first
+
+#endif

@@ -1,0 +1,103 @@
+#include "process.h"
+
+#include <vector>
+
+#include "registry.h"
+
+std::string Test_Dir()
+{
+    char szPath[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
+    std::string s(szPath, n);
+    return s.substr(0, s.find_last_of('\\'));
+}
+
+std::string Bin_Dir()
+{
+    std::string s = Test_Dir();
+    return s.substr(0, s.find_last_of('\\')) + "\\bin";
+}
+
+namespace {
+
+bool Wait_For(PROCESS_INFORMATION& pi, DWORD dwTimeout, DWORD* pdwExitCode)
+{
+    bool bEnded = WaitForSingleObject(pi.hProcess, dwTimeout) == WAIT_OBJECT_0;
+    if (!bEnded)
+    {
+        TerminateProcess(pi.hProcess, 255);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    DWORD dwCode = 0;
+    GetExitCodeProcess(pi.hProcess, &dwCode);
+    if (pdwExitCode)
+        *pdwExitCode = dwCode;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return bEnded;
+}
+
+} // namespace
+
+bool Run_Program(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
+                 const char* szCurrentDir)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(sCommandLine.begin(), sCommandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, szCurrentDir, &si, &pi))
+        return false;
+    return Wait_For(pi, dwTimeout, pdwExitCode);
+}
+
+bool Run_Capture(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
+                 std::string* psOutput)
+{
+    SECURITY_ATTRIBUTES sa = { sizeof(sa), nullptr, TRUE };
+    HANDLE hRead, hWrite;
+    if (!CreatePipe(&hRead, &hWrite, &sa, 0))
+        return false;
+    SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hWrite;
+    si.hStdError = hWrite;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(sCommandLine.begin(), sCommandLine.end());
+    line.push_back('\0');
+    BOOL bStarted = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(hWrite);
+    if (!bStarted)
+    {
+        CloseHandle(hRead);
+        return false;
+    }
+    psOutput->clear();
+    char buffer[4096];
+    DWORD dwRead;
+    while (ReadFile(hRead, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+        psOutput->append(buffer, dwRead);
+    CloseHandle(hRead);
+    return Wait_For(pi, dwTimeout, pdwExitCode);
+}
+
+WindowsVersionScope::WindowsVersionScope(const std::string& sVersion)
+{
+    bHadValue = Get_String(HKEY_CURRENT_USER, "Software\\Wine", "Version", &sPrevious);
+    if (sVersion.empty())
+        Delete_Value(HKEY_CURRENT_USER, "Software\\Wine", "Version");
+    else
+        Set_String(HKEY_CURRENT_USER, "Software\\Wine", "Version", sVersion);
+}
+
+WindowsVersionScope::~WindowsVersionScope()
+{
+    if (bHadValue)
+        Set_String(HKEY_CURRENT_USER, "Software\\Wine", "Version", sPrevious);
+    else
+        Delete_Value(HKEY_CURRENT_USER, "Software\\Wine", "Version");
+}

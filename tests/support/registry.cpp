@@ -1,0 +1,123 @@
+#include "registry.h"
+
+bool Create_Key(HKEY hRoot, const std::string& sPath)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(hRoot, sPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(hKey);
+    return true;
+}
+
+namespace {
+
+bool Set_Value(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD dwType,
+               const void* pData, DWORD cbData)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(hRoot, sPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG n = RegSetValueExA(hKey, sName.c_str(), 0, dwType, static_cast<const BYTE*>(pData), cbData);
+    RegCloseKey(hKey);
+    return n == ERROR_SUCCESS;
+}
+
+} // namespace
+
+bool Set_String(HKEY hRoot, const std::string& sPath, const std::string& sName, const std::string& sValue)
+{
+    return Set_Value(hRoot, sPath, sName, REG_SZ, sValue.c_str(), static_cast<DWORD>(sValue.size() + 1));
+}
+
+bool Set_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD dwValue)
+{
+    return Set_Value(hRoot, sPath, sName, REG_DWORD, &dwValue, sizeof(dwValue));
+}
+
+bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    char szValue[4096];
+    DWORD cb = sizeof(szValue) - 1;
+    LONG n = RegQueryValueExA(hKey, sName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(szValue), &cb);
+    RegCloseKey(hKey);
+    if (n != ERROR_SUCCESS)
+        return false;
+    szValue[cb] = '\0';
+    *psValue = szValue;
+    return true;
+}
+
+bool Get_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD* pdwValue)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    DWORD cb = sizeof(*pdwValue);
+    LONG n = RegQueryValueExA(hKey, sName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(pdwValue), &cb);
+    RegCloseKey(hKey);
+    return n == ERROR_SUCCESS;
+}
+
+bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    LONG n = RegDeleteValueA(hKey, sName.c_str());
+    RegCloseKey(hKey);
+    return n == ERROR_SUCCESS;
+}
+
+bool Key_Exists(HKEY hRoot, const std::string& sPath)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(hKey);
+    return true;
+}
+
+bool Value_Exists(HKEY hRoot, const std::string& sPath, const std::string& sName)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    LONG n = RegQueryValueExA(hKey, sName.c_str(), nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(hKey);
+    return n == ERROR_SUCCESS;
+}
+
+int Subkey_Count(HKEY hRoot, const std::string& sPath)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &hKey) != ERROR_SUCCESS)
+        return -1;
+    DWORD dwCount = 0;
+    LONG n = RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &dwCount, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(hKey);
+    return n == ERROR_SUCCESS ? static_cast<int>(dwCount) : -1;
+}
+
+void Delete_Tree(HKEY hRoot, const std::string& sPath)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+        return;
+    char szName[512];
+    for (;;)
+    {
+        DWORD cch = sizeof(szName);
+        if (RegEnumKeyExA(hKey, 0, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        size_t nBefore = static_cast<size_t>(Subkey_Count(hRoot, sPath));
+        Delete_Tree(hRoot, sPath + "\\" + szName);
+        if (static_cast<size_t>(Subkey_Count(hRoot, sPath)) >= nBefore)
+            break;  // could not be deleted; do not loop forever
+    }
+    RegCloseKey(hKey);
+    RegDeleteKeyA(hRoot, sPath.c_str());
+}

@@ -1,0 +1,17 @@
+// The dialog ConfirmDialog in its two roles: the usage warning and the main
+// confirmation before anything is removed.
+#ifndef SWEEPNET_CONFIRM_DIALOG_H
+#define SWEEPNET_CONFIRM_DIALOG_H
+
+#include <windows.h>
+
+extern const char ConfirmDialogName[];   // "ConfirmDialog"
+
+INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// Where the centring rule moves a dialog whose client area is rcClient, on
+// a desktop whose client area is rcDesktop, with captions of nCaption pixels.
+RECT Centred_Dialog_Rect(const RECT& rcDesktop, const RECT& rcClient, int nCaption);
+
+#endif

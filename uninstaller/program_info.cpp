@@ -1,0 +1,18 @@
+// What makes the shared start-up kit the uninstaller's.
+#include "program.h"
+
+#include "mainwindow.h"
+#include "resource_ids.h"
+
+const ProgramInfo Program = {
+    "uninst",                   // icon group
+    IDS_UNINST_CAPTION,         // the gate's caption
+    IDS_UNINST_WRONG_VERSION,   // and text
+    IDS_UNINST_CAPTION,         // the not-found box's caption, used as it stands
+    IDS_COULD_NOT_LOCATE,
+    0,
+};
+
+HINSTANCE AppInstance = nullptr;
+
+char AppName[100] = "Sweepnet";

@@ -1,0 +1,44 @@
+// The uninstaller's removal engine and its list reader: where the component
+// lives, what it consists of, and the steps that take it off the machine.
+#ifndef SWEEPNET_REGFNCS_H
+#define SWEEPNET_REGFNCS_H
+
+#include <windows.h>
+
+#include "fileentry.h"
+
+// The component directory, from Get_Install_Paths.
+extern char DestinationDir[260];
+
+// The entries of the uninstall list; absent until Read_Uninstall_List.
+extern FileEntryVector* UnlinkFiles;
+
+// The name of the uninstall list in the component directory.
+extern const char UninstallListName[];
+
+// --- the uninstall list
+int Read_Uninstall_List(const char* szDirectory);
+
+// --- install locations and usage count
+void Get_Programs_Folder(char* szProgramsFolder);
+void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
+void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
+
+// --- files and directories
+char* Append_Backslash(char* szPath);
+char* Strip_Backslash(char* szPath);
+bool Delete_Directory(char* szDir);
+bool Remove_Component_Directory(char* szDir);
+unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
+void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+bool Remove_Program_Files(const char* szDir);
+bool Remove_Program_Directories(const char* szDir);
+
+// --- registry
+void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct);
+bool Remove_Com_Classes();
+int Remove_Com_Class(const CLSID& clsid, const char* szProgId, const char* szVersionedProgId);
+bool Clsid_To_Text(const CLSID& clsid, char* szText, int cchText);
+LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey);
+
+#endif

@@ -1,0 +1,161 @@
+// The uninstaller: start-up, the uninstall sequence run on WM_GO, and the
+// teardown after the message loop.
+#include <windows.h>
+
+#include <new>
+
+#include "args.h"
+#include "confirm_dialog.h"
+#include "mainwindow.h"
+#include "msgbox.h"
+#include "paths.h"
+#include "program.h"
+#include "regfncs.h"
+#include "resource_ids.h"
+#include "text.h"
+#include "trace.h"
+#include "winver.h"
+
+namespace {
+
+const UINT WM_GO = WM_USER + 100;
+const char SOURCE[] = "uninst";
+
+// Ends the run: the WM_DESTROY handling posts the quit message.
+LRESULT End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
+{
+    SendMessageA(hWindow, WM_DESTROY, wParam, lParam);
+    return 0;
+}
+
+void Show_Uninstaller_Box(UINT idText, const char* szArgument)
+{
+    Show_Message_Box(AppInstance, IDS_UNINST_CAPTION, idText, szArgument);
+}
+
+LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
+{
+    char szProgramsFolder[PATH_SIZE];
+    char szLinkDir[PATH_SIZE];
+    int nUsage = 0;
+
+    Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
+    Debug_Trace(__LINE__, SOURCE, "// WM_GO!");
+    Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
+
+    Get_Programs_Folder(szProgramsFolder);
+    Debug_Trace(__LINE__, SOURCE, "Start/Programs = %s", szProgramsFolder);
+
+    Check_Usage(AppInstance, IDS_PRODUCT_QUILAN, &nUsage);
+    Debug_Trace(__LINE__, SOURCE, "Usage = %d", nUsage);
+
+    if (nUsage != 0)
+    {
+        INT_PTR nAnswer = DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow,
+                                          Usage_Warning_Dialog_Proc, 0);
+        if (nAnswer == IDC_CANCEL)
+            return End_Run(hWindow, wParam, lParam);
+    }
+
+    Get_Install_Paths(AppInstance, IDS_PRODUCT_SIGNUP, DestinationDir, szLinkDir);
+    Debug_Trace(__LINE__, SOURCE, "DestinationDir = %s\tLinkDir = %s", DestinationDir, szLinkDir);
+
+    if (DestinationDir[0] == '\0')
+    {
+        Show_Uninstaller_Box(IDS_NO_GAME_DIR, nullptr);
+        return End_Run(hWindow, wParam, lParam);
+    }
+
+    if (Read_Uninstall_List(DestinationDir) == 0)
+    {
+        Show_Not_Found_Box(AppInstance, UninstallListName);
+        return End_Run(hWindow, wParam, lParam);
+    }
+
+    if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
+        return End_Run(hWindow, wParam, lParam);
+
+    Remove_LNK_Files(szLinkDir, Link_Depth(szProgramsFolder, szLinkDir));
+    Remove_Com_Classes();
+    Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
+    Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
+    Remove_Program_Files(DestinationDir);
+    Remove_Component_Directory(DestinationDir);
+    Sleep(1500);
+    Remove_Program_Directories(DestinationDir);
+
+    char szName[TEXT_SIZE];
+    Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
+    Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
+
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
+    return End_Run(hWindow, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    switch (nMessage)
+    {
+    case WM_CREATE:
+        SendMessageA(hWindow, WM_GO, wParam, lParam);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_GO:
+        return Run_Uninstall(hWindow, wParam, lParam);
+    default:
+        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
+    }
+}
+
+// The uninstaller ignores every argument after its own path.
+bool Process_Arguments(ArgumentTable*)
+{
+    return true;
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int)
+{
+    AppInstance = hInstance;
+
+    HWND hRunning = FindWindowA(AppName, nullptr);
+    if (hRunning)
+    {
+        SetForegroundWindow(hRunning);
+        return 0;
+    }
+
+    if (!Check_Windows_Version(hInstance))
+        return -1;
+
+    ArgumentTablePtr = new (std::nothrow) ArgumentTable(hInstance, GetCommandLineA());
+    if (!ArgumentTablePtr)
+    {
+        Show_Message_Box(hInstance, IDS_UNINST_ERROR, IDS_UNINST_NO_ARGS, nullptr);
+        return 0;
+    }
+
+    // Work from the directory that holds this copy of the program, never
+    // from the component directory that is about to go.
+    char szOwnDir[PATH_SIZE];
+    if (Directory_Of(ArgumentTablePtr->Get_Argument(0), szOwnDir, sizeof(szOwnDir)) && szOwnDir[0] != '\0')
+        SetCurrentDirectoryA(szOwnDir);
+
+    Process_Arguments(ArgumentTablePtr);
+
+    if (!hPrevInstance)
+        Setup_Window_Class(hInstance);
+
+    MainWindow window(hInstance);
+    int nResult = Run_Message_Loop();
+
+    delete ArgumentTablePtr;
+    ArgumentTablePtr = nullptr;
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
+    return nResult;
+}
