@@ -23,20 +23,29 @@ make_prefix() {
 }
 
 start_xvfb() {
+    # Another run may take the same display at the same moment; the loser
+    # moves on to the next number.
     n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    i=0
-    while [ ! -e "/tmp/.X11-unix/X$n" ]; do
-        i=$((i + 1))
-        if [ $i -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            echo "wine-env: Xvfb did not start on :$n" >&2
-            return 1
+    while [ $n -lt 190 ]; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            xvfb_pid=$!
+            i=0
+            while kill -0 "$xvfb_pid" 2>/dev/null && [ $i -lt 100 ]; do
+                if [ -e "/tmp/.X11-unix/X$n" ]; then
+                    export DISPLAY=":$n"
+                    return 0
+                fi
+                i=$((i + 1))
+                sleep 0.1
+            done
+            kill "$xvfb_pid" 2>/dev/null || true
+            xvfb_pid=
         fi
-        sleep 0.1
+        n=$((n + 1))
     done
-    export DISPLAY=":$n"
+    echo "wine-env: no free X display for Xvfb" >&2
+    return 1
 }
 
 start_wine_env() {

@@ -1,5 +1,10 @@
 #include "process.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "registry.h"
@@ -100,4 +105,33 @@ WindowsVersionScope::~WindowsVersionScope()
         Set_String(HKEY_CURRENT_USER, "Software\\Wine", "Version", sPrevious);
     else
         Delete_Value(HKEY_CURRENT_USER, "Software\\Wine", "Version");
+}
+
+namespace {
+const char VERSION_CHILD[] = "SWEEPNET_VERSION_CHILD";
+}
+
+bool In_Version_Child()
+{
+    return getenv(VERSION_CHILD) != nullptr;
+}
+
+bool Run_This_Test_Under(const std::string& sVersion)
+{
+    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    char szModule[MAX_PATH];
+    GetModuleFileNameA(nullptr, szModule, sizeof(szModule));
+    std::string sLine = std::string("\"") + szModule + "\" --gtest_filter=" + pInfo->test_suite_name()
+                      + "." + pInfo->name();
+    WindowsVersionScope version(sVersion);
+    SetEnvironmentVariableA(VERSION_CHILD, sVersion.c_str());
+    DWORD dwCode = 1;
+    std::string sOutput;
+    bool bRan = Run_Capture(sLine, 120000, &dwCode, &sOutput);
+    SetEnvironmentVariableA(VERSION_CHILD, nullptr);
+    bool bPassed = bRan && dwCode == 0 && sOutput.find("[  PASSED  ] 1 test") != std::string::npos;
+    if (!bPassed)
+        printf("--- child run under %s (exit code %lu):\n%s--- end of child run\n", sVersion.c_str(),
+               dwCode, sOutput.c_str());
+    return bPassed;
 }

@@ -34,4 +34,14 @@ private:
     std::string sPrevious;
 };
 
+// For tests of behaviour that depends on the Windows version, which Wine
+// fixes when a process starts. In the parent run, Run_This_Test_Under sets
+// the version, runs the current test again in a child process of this test
+// program and gives true when the child passed (its output is copied to
+// this one's). In the child, In_Version_Child is true and the test does its
+// real checks:
+//     if (!In_Version_Child()) { EXPECT_TRUE(Run_This_Test_Under("nt40")); return; }
+bool In_Version_Child();
+bool Run_This_Test_Under(const std::string& sVersion);
+
 #endif
