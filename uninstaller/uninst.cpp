@@ -14,7 +14,7 @@
 #include "resource_ids.h"
 #include "text.h"
 #include "trace.h"
-#include "winver.h"
+#include "winversion.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Windows version the program runs on, and the gate that refuses
 // anything older than Windows 95 or Windows NT.
-#ifndef SWEEPNET_WINVER_H
-#define SWEEPNET_WINVER_H
+#ifndef SWEEPNET_WINVERSION_H
+#define SWEEPNET_WINVERSION_H
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "winver.h"
+#include "winversion.h"
 
 #include <string.h>
 
@@ -30,7 +30,7 @@ void WindowsVersion::Fill(const OSVERSIONINFOA& info)
     bWin9x = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
     bWinNT = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
     memset(szServicePack, 0, sizeof(szServicePack));
-    strncpy(szServicePack, info.szCSDVersion, sizeof(szServicePack) - 1);
+    memcpy(szServicePack, info.szCSDVersion, strnlen(info.szCSDVersion, sizeof(szServicePack) - 1));
 }
 
 const WindowsVersion TheWindowsVersion;
