@@ -17,6 +17,8 @@ extern FileEntryVector* UnlinkFiles;
 extern const char UninstallListName[];
 
 // --- the uninstall list
+// Reads the list in szDirectory into a new UnlinkFiles and gives the number
+// of entries. A line too long for szFileName is left out, never cut.
 int Read_Uninstall_List(const char* szDirectory);
 
 // --- install locations and usage count
