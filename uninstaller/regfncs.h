@@ -21,6 +21,17 @@ extern const char UninstallListName[];
 // of entries. A line too long for szFileName is left out, never cut.
 int Read_Uninstall_List(const char* szDirectory);
 
+// --- the maker's keys
+// The maker's key below HKEY_LOCAL_MACHINE, with its closing backslash.
+extern const char MakerKey[];
+
+// Loads the product name (string idProduct) into szProduct and builds its
+// key path below the maker's key into szKeyPath (both PATH_SIZE characters;
+// szProduct may be null). False when the name cannot be loaded or the path
+// does not fit: an empty name would make the maker's key itself the
+// product's key.
+bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath);
+
 // --- install locations and usage count
 void Get_Programs_Folder(char* szProgramsFolder);
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);

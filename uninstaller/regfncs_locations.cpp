@@ -1,6 +1,156 @@
+// Where the component lives and how many products still use it, as the
+// maker's installer left it in the registry.
 #include "regfncs.h"
-// TODO(stub)
-char DestinationDir[260];
-void Get_Programs_Folder(char* s) { s[0] = 0; }
-void Check_Usage(HINSTANCE, UINT, int*) {}
-void Get_Install_Paths(HINSTANCE, UINT, char* d, char* l) { d[0] = 0; l[0] = 0; }
+
+#include <string.h>
+
+#include "args.h"
+#include "msgbox.h"
+#include "paths.h"
+#include "text.h"
+#include "winver.h"
+
+char DestinationDir[PATH_SIZE];
+
+const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
+
+namespace {
+
+const char SHELL_FOLDERS_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// Reads a text value into szText (PATH_SIZE characters), whatever its type.
+// A value that does not fit with its terminator counts as missing, so no
+// cut path is ever used; one stored without a terminator gets one.
+bool Read_Text_Value(HKEY hKey, const char* szName, char* szText)
+{
+    DWORD dwType = 0;
+    DWORD cbText = PATH_SIZE;
+    LONG nResult = RegQueryValueExA(hKey, szName, nullptr, &dwType, reinterpret_cast<BYTE*>(szText), &cbText);
+    if (nResult != ERROR_SUCCESS || cbText > PATH_SIZE)
+    {
+        szText[0] = '\0';
+        return false;
+    }
+    if (cbText == 0 || szText[cbText - 1] != '\0')
+    {
+        if (cbText == PATH_SIZE)
+        {
+            szText[0] = '\0';
+            return false;
+        }
+        szText[cbText] = '\0';
+    }
+    return true;
+}
+
+// Cuts szPath at its last backslash; the trail byte of a double-byte
+// character is not taken for one. A path without backslash stays whole.
+void Cut_At_Last_Backslash(char* szPath)
+{
+    char* pLast = nullptr;
+    for (char* p = szPath; *p != '\0'; p = CharNextA(p))
+    {
+        if (*p == '\\')
+            pLast = p;
+    }
+    if (pLast)
+        *pLast = '\0';
+}
+
+// The directory of the running program, ending with a backslash; empty when
+// the argument table does not know the program's path.
+void Own_Directory(char* szDir)
+{
+    szDir[0] = '\0';
+    if (ArgumentTablePtr && ArgumentTablePtr->Get_Count() > 0)
+        Directory_Of(ArgumentTablePtr->Get_Argument(0), szDir, PATH_SIZE);
+}
+
+} // namespace
+
+bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath)
+{
+    char szName[TEXT_SIZE];
+    szKeyPath[0] = '\0';
+    if (szProduct)
+        szProduct[0] = '\0';
+    if (Load_Text(hInstance, idProduct, szName) == 0)
+        return false;
+    if (!Copy_Text(szKeyPath, PATH_SIZE, MakerKey) || !Append_Text(szKeyPath, PATH_SIZE, szName))
+    {
+        szKeyPath[0] = '\0';
+        return false;
+    }
+    if (szProduct)
+        Copy_Text(szProduct, PATH_SIZE, szName);
+    return true;
+}
+
+void Get_Programs_Folder(char* szProgramsFolder)
+{
+    szProgramsFolder[0] = '\0';
+    HKEY hRoot = TheWindowsVersion.bWinNT ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    const char* szValue = TheWindowsVersion.bWinNT ? "Common Programs" : "Programs";
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, SHELL_FOLDERS_KEY, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    Read_Text_Value(hKey, szValue, szProgramsFolder);
+    RegCloseKey(hKey);
+}
+
+void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
+{
+    char szKey[PATH_SIZE];
+    if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
+        return;
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+        return;
+
+    // Read beside the caller's count rather than into it: a failed read may
+    // leave the buffer undefined, and without a true number of subkeys the
+    // caller's count must stay as it was.
+    int nStored = *pnUsage;
+    DWORD cbStored = sizeof(nStored);
+    if (RegQueryValueExA(hKey, "Usage", nullptr, nullptr, reinterpret_cast<BYTE*>(&nStored), &cbStored) != ERROR_SUCCESS)
+        nStored = *pnUsage;
+
+    DWORD dwSubkeys = 0;
+    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &dwSubkeys, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+    {
+        if (static_cast<DWORD>(nStored) != dwSubkeys)
+            RegSetValueExA(hKey, "Usage", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwSubkeys), sizeof(dwSubkeys));
+        *pnUsage = static_cast<int>(dwSubkeys);
+    }
+    RegCloseKey(hKey);
+}
+
+void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir)
+{
+    szDestinationDir[0] = '\0';
+    szLinkDir[0] = '\0';
+    char szKey[PATH_SIZE];
+    if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
+        return;
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+
+    if (Read_Text_Value(hKey, "InstallPath", szDestinationDir))
+    {
+        WIN32_FIND_DATAA findData;
+        HANDLE hFind = FindFirstFileA(szDestinationDir, &findData);
+        if (hFind != INVALID_HANDLE_VALUE)
+        {
+            FindClose(hFind);
+            Cut_At_Last_Backslash(szDestinationDir);
+        }
+        else
+            Own_Directory(szDestinationDir);
+    }
+
+    if (!Read_Text_Value(hKey, "InternetPath", szLinkDir))
+        Read_Text_Value(hKey, "FolderPath", szLinkDir);
+    RegCloseKey(hKey);
+}

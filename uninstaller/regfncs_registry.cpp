@@ -1,7 +1,192 @@
+// Takes the component and the registration tool out of the registry: the
+// COM classes, the product keys, the maker's key once empty, and the
+// uninstall entries. Every step is tried once; failures are passed over.
 #include "regfncs.h"
-// TODO(stub)
-void Remove_Product_Keys(HINSTANCE, UINT) {}
-bool Remove_Com_Classes() { return true; }
-int Remove_Com_Class(const CLSID&, const char*, const char*) { return 0; }
-bool Clsid_To_Text(const CLSID&, char* s, int) { s[0] = 0; return false; }
-LONG Delete_Key_Tree(HKEY, const char*) { return ERROR_FILE_NOT_FOUND; }
+
+#include <objbase.h>
+#include <string.h>
+
+#include "paths.h"
+#include "text.h"
+
+namespace {
+
+const char SOFTWARE_KEY[] = "SOFTWARE";
+const char MAKER_NAME[] = "Kelvarin";
+const char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+enum
+{
+    SUBKEY_SLOTS = 10,
+    SUBKEY_NAME_SIZE = 20,      // 19 characters and the terminator
+    TREE_NAME_SIZE = 256,
+    CLSID_TEXT_SIZE = 39,       // {8-4-4-4-12} and the terminator
+    CLSID_KEY_SIZE = 64
+};
+
+struct ComClass
+{
+    CLSID clsid;
+    const char* szProgId;
+    const char* szVersionedProgId;
+};
+
+const ComClass COM_CLASSES[] = {
+    // Parley {8E2A61C0-3F4B-4D77-A925-1B6C0E93D482}
+    { { 0x8E2A61C0, 0x3F4B, 0x4D77, { 0xA9, 0x25, 0x1B, 0x6C, 0x0E, 0x93, 0xD4, 0x82 } },
+      "Parley.Parley", "Parley.Parley.1" },
+    // Wirebox {5C19E4D2-6A08-4F3E-B7D1-93A2C45E0B67}
+    { { 0x5C19E4D2, 0x6A08, 0x4F3E, { 0xB7, 0xD1, 0x93, 0xA2, 0xC4, 0x5E, 0x0B, 0x67 } },
+      "Wirebox.Wirebox", "Wirebox.Wirebox.1" },
+    // Fetcher {2D7F0B93-C1E6-4A58-8E3B-6F04D9A1C752}
+    { { 0x2D7F0B93, 0xC1E6, 0x4A58, { 0x8E, 0x3B, 0x6F, 0x04, 0xD9, 0xA1, 0xC7, 0x52 } },
+      "Fetcher.Fetcher", "Fetcher.Fetcher.1" },
+};
+
+LONG Subkey_Count(HKEY hKey, DWORD* pdwCount)
+{
+    return RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, pdwCount, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr);
+}
+
+// Deletes the product key's own subkeys, each only as far as RegDeleteKeyA
+// goes alone. Names are taken from the highest index down, so deleting a
+// collected name never moves one that is still to come; when there are
+// more subkeys than table slots, the table is filled and emptied again
+// from where the last round stopped. A name that does not fit a slot is
+// left alone rather than cut into another key's name.
+void Delete_Product_Subkeys(HKEY hProduct)
+{
+    DWORD dwSubkeys = 0;
+    if (Subkey_Count(hProduct, &dwSubkeys) != ERROR_SUCCESS)
+        return;
+
+    char szSubkeys[SUBKEY_SLOTS][SUBKEY_NAME_SIZE];
+    DWORD dwIndex = dwSubkeys;
+    while (dwIndex > 0)
+    {
+        int nCollected = 0;
+        while (dwIndex > 0 && nCollected < SUBKEY_SLOTS)
+        {
+            --dwIndex;
+            char szName[PATH_SIZE];
+            DWORD cchName = sizeof(szName);
+            if (RegEnumKeyExA(hProduct, dwIndex, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                continue;
+            if (Copy_Text(szSubkeys[nCollected], SUBKEY_NAME_SIZE, szName))
+                ++nCollected;
+        }
+        for (int i = 0; i < nCollected; ++i)
+            RegDeleteKeyA(hProduct, szSubkeys[i]);
+    }
+}
+
+} // namespace
+
+void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
+{
+    char szProduct[PATH_SIZE];
+    char szProductKey[PATH_SIZE];
+    if (!Product_Key_Path(hInstance, idProduct, szProduct, szProductKey))
+        return;
+
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szProductKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    {
+        Delete_Product_Subkeys(hKey);
+        RegCloseKey(hKey);
+    }
+
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteKeyA(hKey, szProduct);
+        RegCloseKey(hKey);
+    }
+
+    // Values left in the maker's key do not keep it; another product's key does.
+    LONG nMakerSubkeys = -1;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    {
+        DWORD dwCount = 0;
+        if (Subkey_Count(hKey, &dwCount) == ERROR_SUCCESS)
+            nMakerSubkeys = static_cast<LONG>(dwCount);
+        RegCloseKey(hKey);
+    }
+    if (nMakerSubkeys == 0 && RegOpenKeyExA(HKEY_LOCAL_MACHINE, SOFTWARE_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteKeyA(hKey, MAKER_NAME);
+        RegCloseKey(hKey);
+    }
+
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    {
+        RegDeleteKeyA(hKey, szProduct);
+        RegCloseKey(hKey);
+    }
+}
+
+bool Remove_Com_Classes()
+{
+    for (const ComClass& comClass : COM_CLASSES)
+        Remove_Com_Class(comClass.clsid, comClass.szProgId, comClass.szVersionedProgId);
+    return true;
+}
+
+int Remove_Com_Class(const CLSID& clsid, const char* szProgId, const char* szVersionedProgId)
+{
+    // Without the class identifier's whole text no CLSID key is touched.
+    char szClsid[CLSID_TEXT_SIZE];
+    char szClsidKey[CLSID_KEY_SIZE];
+    if (Clsid_To_Text(clsid, szClsid, sizeof(szClsid))
+        && Copy_Text(szClsidKey, sizeof(szClsidKey), "CLSID\\")
+        && Append_Text(szClsidKey, sizeof(szClsidKey), szClsid))
+        Delete_Key_Tree(HKEY_CLASSES_ROOT, szClsidKey);
+    Delete_Key_Tree(HKEY_CLASSES_ROOT, szProgId);
+    Delete_Key_Tree(HKEY_CLASSES_ROOT, szVersionedProgId);
+    return 0;
+}
+
+bool Clsid_To_Text(const CLSID& clsid, char* szText, int cchText)
+{
+    if (cchText <= 0)
+        return false;
+    szText[0] = '\0';
+    LPOLESTR pwszText = nullptr;
+    if (FAILED(StringFromCLSID(clsid, &pwszText)) || !pwszText)
+        return false;
+    int nWritten = WideCharToMultiByte(CP_ACP, 0, pwszText, -1, szText, cchText, nullptr, nullptr);
+    CoTaskMemFree(pwszText);
+    if (nWritten <= 0)
+    {
+        szText[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey)
+{
+    // An empty path would name hKeyRoot itself.
+    if (!szSubKey || szSubKey[0] == '\0')
+        return ERROR_INVALID_PARAMETER;
+    HKEY hKey;
+    LONG nResult = RegOpenKeyExA(hKeyRoot, szSubKey, 0, KEY_ALL_ACCESS, &hKey);
+    if (nResult != ERROR_SUCCESS)
+        return nResult;
+    for (;;)
+    {
+        // Index 0 every time: the subkey just removed no longer holds it.
+        char szName[TREE_NAME_SIZE];
+        DWORD cchName = sizeof(szName);
+        if (RegEnumKeyExA(hKey, 0, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        nResult = Delete_Key_Tree(hKey, szName);
+        if (nResult != ERROR_SUCCESS)
+        {
+            RegCloseKey(hKey);
+            return nResult;
+        }
+    }
+    RegCloseKey(hKey);
+    return RegDeleteKeyA(hKeyRoot, szSubKey);
+}
