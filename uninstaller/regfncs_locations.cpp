@@ -8,7 +8,7 @@
 #include "msgbox.h"
 #include "paths.h"
 #include "text.h"
-#include "winver.h"
+#include "winversion.h"
 
 char DestinationDir[PATH_SIZE];
 

@@ -12,7 +12,7 @@
 #include "regfncs.h"
 #include "registry.h"
 #include "resource_ids.h"
-#include "winver.h"
+#include "winversion.h"
 
 namespace {
 
