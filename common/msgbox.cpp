@@ -14,6 +14,18 @@ int Load_Text(HINSTANCE hInstance, UINT idText, char* szText)
     return nLength;
 }
 
+void Load_Caption(HINSTANCE hInstance, UINT idCaption, char* szCaption)
+{
+    Load_Text(hInstance, idCaption, szCaption);
+    if (Program.idsCaptionName == 0)
+        return;
+    char szName[TEXT_SIZE];
+    char szFilled[TEXT_SIZE];
+    Load_Text(hInstance, Program.idsCaptionName, szName);
+    Format_Text(szFilled, sizeof(szFilled), szCaption, szName);
+    Copy_Text(szCaption, TEXT_SIZE, szFilled);
+}
+
 // The formats are the program's own string resources; outside text only
 // ever fills their %s. A text too long for its buffer is shown cut.
 void Show_Message_Box(HINSTANCE hInstance, UINT idCaption, UINT idText, const char* szArgument)
@@ -37,14 +49,6 @@ int Show_Not_Found_Box(HINSTANCE hInstance, const char* szName)
     char szCaption[TEXT_SIZE];
     Load_Text(hInstance, Program.idsNotFoundText, szFormat);
     Format_Text(szText, sizeof(szText), szFormat, szName ? szName : "");
-    Load_Text(hInstance, Program.idsNotFoundCaption, szCaption);
-    if (Program.idsCaptionName != 0)
-    {
-        char szName2[TEXT_SIZE];
-        char szFilled[TEXT_SIZE];
-        Load_Text(hInstance, Program.idsCaptionName, szName2);
-        Format_Text(szFilled, sizeof(szFilled), szCaption, szName2);
-        Copy_Text(szCaption, sizeof(szCaption), szFilled);
-    }
+    Load_Caption(hInstance, Program.idsNotFoundCaption, szCaption);
     return MessageBoxA(nullptr, szText, szCaption, MB_OK);
 }

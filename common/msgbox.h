@@ -14,6 +14,11 @@ enum
 // cannot be loaded leaves it empty. Returns the length.
 int Load_Text(HINSTANCE hInstance, UINT idText, char* szText);
 
+// Loads caption idCaption into szCaption (TEXT_SIZE characters); when the
+// program names itself in its captions (Program.idsCaptionName), that name
+// fills the caption's %s.
+void Load_Caption(HINSTANCE hInstance, UINT idCaption, char* szCaption);
+
 // Shows text idText under caption idCaption. A non-empty szArgument takes
 // the place of the text's %s; without one the text is shown as it stands.
 void Show_Message_Box(HINSTANCE hInstance, UINT idCaption, UINT idText, const char* szArgument);

@@ -1,5 +1,90 @@
-// TODO(stub): the launcher's entry point.
+// The launcher's entry point: one instance at a time, the Windows-version
+// gate, the switches, and the hidden window inside whose creation the
+// uninstaller is copied and started.
 #include <windows.h>
+
+#include <new>
+
+#include "args.h"
+#include "launch.h"
 #include "mainwindow.h"
-LRESULT MainWindow::Window_Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "msgbox.h"
+#include "paths.h"
+#include "program.h"
+#include "resource_ids.h"
+#include "winver.h"
+
+namespace {
+
+HINSTANCE PrevInstance = nullptr;
+int CmdShow = 0;        // kept; the window is never shown
+
+void Free_Argument_Table()
+{
+    delete ArgumentTablePtr;
+    ArgumentTablePtr = nullptr;
+}
+
+} // namespace
+
+LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    switch (nMessage)
+    {
+    case WM_CREATE:
+        SendMessageA(hWindow, WM_LAUNCH, wParam, lParam);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_LAUNCH:
+        Launch_Uninstaller(hWindow, wParam, lParam);
+        return 0;
+    default:
+        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
+    }
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow)
+{
+    AppInstance = hInstance;
+    PrevInstance = hPrevInstance;
+    CmdShow = nCmdShow;
+
+    // Another launcher is at work (its box is open): bring it to the user.
+    HWND hRunning = FindWindowA(AppName, nullptr);
+    if (hRunning)
+    {
+        ShowWindow(hRunning, SW_RESTORE);
+        SetForegroundWindow(hRunning);
+        return 0;
+    }
+
+    if (!Check_Windows_Version(hInstance))
+        return -1;
+
+    Clear_Forward_Args();
+
+    ArgumentTablePtr = new (std::nothrow) ArgumentTable(hInstance, GetCommandLineA());
+    if (!ArgumentTablePtr)
+    {
+        Show_Message_Box(hInstance, IDS_LAUNCH_ERROR, IDS_LAUNCH_NO_ARGS, nullptr);
+        return 0;
+    }
+
+    if (!Process_Arguments(ArgumentTablePtr))
+    {
+        Free_Argument_Table();
+        return 0;
+    }
+
+    // Kept past the table: the uninstaller beside the launcher is the fallback.
+    if (!Directory_Of(ArgumentTablePtr->Get_Argument(0), LauncherDir, sizeof(LauncherDir)))
+        LauncherDir[0] = '\0';
+    Free_Argument_Table();
+
+    if (!PrevInstance)
+        Setup_Window_Class(hInstance);
+    MainWindow window(hInstance);
+    return Run_Message_Loop();
+}

@@ -1,9 +1,252 @@
 #include "launch.h"
-// TODO(stub)
+
+#include <string.h>
+
 #include "args.h"
+#include "msgbox.h"
+#include "paths.h"
 #include "program.h"
+#include "text.h"
+#include "version_report.h"
+
 char ForwardArgs[FORWARD_COUNT][FORWARD_SIZE];
 int ForwardCount = 0;
 char LauncherDir[260];
-bool Process_Arguments(ArgumentTable*) { return true; }
-void Launch_Uninstaller(HWND hWindow, WPARAM wParam, LPARAM lParam) { SendMessageA(hWindow, WM_DESTROY, wParam, lParam); }
+
+namespace {
+
+const char QUILAN_KEY[] = "SOFTWARE\\Kelvarin\\Quilan";
+const char UNINSTALLER_NAME[] = "Sweepnet.exe";
+
+bool Is_Version_Switch(const char* szArgument)
+{
+    char cLetter = szArgument[1];
+    if (cLetter >= 'A' && cLetter <= 'Z')
+        cLetter = static_cast<char>(cLetter - 'A' + 'a');
+    return cLetter == 'v';
+}
+
+// A switch too long for its entry is dropped whole rather than forwarded
+// cut: the uninstaller reads nothing but its own path, so leaving a switch
+// out changes nothing it does, while a cut one would say something else.
+void Forward_Switch(const char* szArgument)
+{
+    if (ForwardCount >= FORWARD_COUNT)
+        return;
+    if (Copy_Text(ForwardArgs[ForwardCount], FORWARD_SIZE, szArgument))
+        ++ForwardCount;
+}
+
+// True when the last character of szText is a backslash; the trail byte of
+// a double-byte character does not count.
+bool Ends_With_Backslash(const char* szText)
+{
+    if (szText[0] == '\0')
+        return false;
+    return *CharPrevA(szText, szText + strlen(szText)) == '\\';
+}
+
+// szDir, a backslash unless it ends in one, and szName; false when the
+// result does not fit a path buffer.
+bool Join_Name(char* szPath, const char* szDir, const char* szName)
+{
+    if (!Copy_Text(szPath, PATH_SIZE, szDir))
+        return false;
+    if (!Ends_With_Backslash(szPath) && !Append_Text(szPath, PATH_SIZE, "\\"))
+        return false;
+    return Append_Text(szPath, PATH_SIZE, szName);
+}
+
+bool File_Found(const char* szPath)
+{
+    if (szPath[0] == '\0')
+        return false;
+    WIN32_FIND_DATAA findData;
+    HANDLE hFind = FindFirstFileA(szPath, &findData);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(hFind);
+    return true;
+}
+
+// Sweepnet.exe beside the file that "InstallPath" names; empty when the key
+// or value is missing or the path does not fit.
+void Registry_Candidate(char* szSource)
+{
+    memset(szSource, 0, PATH_SIZE);
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QUILAN_KEY, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    char szValue[PATH_SIZE];
+    memset(szValue, 0, sizeof(szValue));
+    DWORD dwSize = sizeof(szValue);
+    LONG nResult = RegQueryValueExA(hKey, "InstallPath", nullptr, nullptr,
+                                    reinterpret_cast<BYTE*>(szValue), &dwSize);
+    RegCloseKey(hKey);
+    // A value that fills the buffer without a terminator is not a path we hold.
+    if (nResult != ERROR_SUCCESS || !memchr(szValue, '\0', sizeof(szValue)))
+        return;
+    char szDir[PATH_SIZE];
+    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Name(szSource, szDir, UNINSTALLER_NAME))
+        szSource[0] = '\0';
+}
+
+// The TEMP directory below the Windows directory, ending in a backslash.
+bool Windows_Temp_Dir(char* szTemp)
+{
+    UINT nLength = GetWindowsDirectoryA(szTemp, PATH_SIZE);
+    if (nLength == 0 || nLength >= PATH_SIZE)
+    {
+        szTemp[0] = '\0';
+        return false;
+    }
+    if (!Ends_With_Backslash(szTemp) && !Append_Text(szTemp, PATH_SIZE, "\\"))
+        return false;
+    return Append_Text(szTemp, PATH_SIZE, "TEMP\\");
+}
+
+// The temporary directory into which the uninstaller is copied, and the
+// copy's path in it. The system's temporary directory serves unless it is
+// unknown, too long to hold the copy's name, or the directory that the copy
+// is taken from.
+bool Temp_Destination(const char* szSource, char* szTemp, char* szDestination)
+{
+    DWORD nLength = GetTempPathA(PATH_SIZE, szTemp);
+    bool bUsable = nLength != 0 && nLength < PATH_SIZE
+                && Copy_Text(szDestination, PATH_SIZE, szTemp)
+                && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME)
+                && strncmp(szDestination, szSource, PATH_SIZE) != 0;
+    if (bUsable)
+        return true;
+    return Windows_Temp_Dir(szTemp)
+        && Copy_Text(szDestination, PATH_SIZE, szTemp)
+        && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME);
+}
+
+// The probe finds "." in any existing directory; when it finds nothing the
+// directory is taken as missing and created (one level only).
+bool Ensure_Temp_Dir(const char* szTemp)
+{
+    char szProbe[PATH_SIZE];
+    if (!Copy_Text(szProbe, sizeof(szProbe), szTemp) || !Append_Text(szProbe, sizeof(szProbe), "*.*"))
+        return false;
+    WIN32_FIND_DATAA findData;
+    HANDLE hFind = FindFirstFileA(szProbe, &findData);
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        FindClose(hFind);
+        return true;
+    }
+    return CreateDirectoryA(szTemp, nullptr) != 0;
+}
+
+// The copy's own path is the application name, so nothing in the command
+// line can make another program start.
+bool Start_Copy(const char* szDestination)
+{
+    char szCommandLine[COMMAND_LINE_SIZE];
+    if (!Build_Command_Line(szCommandLine, szDestination))
+        return false;
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    memset(&process, 0, sizeof(process));
+    if (!CreateProcessA(szDestination, szCommandLine, nullptr, nullptr, FALSE,
+                        CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    // The launcher does not wait for the uninstaller.
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+void Copy_And_Start()
+{
+    char szSource[PATH_SIZE];
+    Registry_Candidate(szSource);
+    if (!File_Found(szSource))
+    {
+        // Without a known directory of its own the launcher does not guess one.
+        if (LauncherDir[0] == '\0' || !Join_Name(szSource, LauncherDir, UNINSTALLER_NAME))
+            szSource[0] = '\0';
+    }
+    if (!File_Found(szSource))
+    {
+        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
+        return;
+    }
+
+    char szTemp[PATH_SIZE];
+    char szDestination[PATH_SIZE];
+    if (!Temp_Destination(szSource, szTemp, szDestination))
+    {
+        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
+        return;
+    }
+    if (!Ensure_Temp_Dir(szTemp))
+    {
+        Show_Not_Found_Box(AppInstance, szTemp);
+        return;
+    }
+    if (!CopyFileA(szSource, szDestination, FALSE) || !Start_Copy(szDestination))
+        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
+}
+
+} // namespace
+
+void Clear_Forward_Args()
+{
+    memset(ForwardArgs, 0, sizeof(ForwardArgs));
+    ForwardCount = 0;
+}
+
+bool Build_Command_Line(char* szCommandLine, const char* szDestination)
+{
+    char szForwarded[COMMAND_LINE_SIZE];
+    memset(szForwarded, 0, sizeof(szForwarded));
+    bool bFits = true;
+    for (int i = 0; i < ForwardCount && i < FORWARD_COUNT && bFits; ++i)
+    {
+        if (i > 0)
+            bFits = Append_Text(szForwarded, sizeof(szForwarded), " ");
+        if (bFits)
+            bFits = Append_Text(szForwarded, sizeof(szForwarded), ForwardArgs[i]);
+    }
+    // Started with a switch less or a cut path, the copy would run with a
+    // command line that nobody gave it.
+    if (!bFits || !Format_Text(szCommandLine, COMMAND_LINE_SIZE, "%s %s", szDestination, szForwarded))
+    {
+        szCommandLine[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool Process_Arguments(ArgumentTable* pTable)
+{
+    bool bGoOn = true;
+    for (int nIndex = 0; nIndex < pTable->Get_Count(); ++nIndex)
+    {
+        char szArgument[ArgumentTable::SLOT_SIZE];
+        if (!Copy_Text(szArgument, sizeof(szArgument), pTable->Get_Argument(nIndex)))
+            continue;
+        if (szArgument[0] != '/' && szArgument[0] != '-')
+            continue;
+        if (Is_Version_Switch(szArgument))
+        {
+            Report_Version(AppInstance, pTable);
+            bGoOn = false;
+            continue;
+        }
+        Forward_Switch(szArgument);
+    }
+    return bGoOn;
+}
+
+void Launch_Uninstaller(HWND hWindow, WPARAM wParam, LPARAM lParam)
+{
+    Copy_And_Start();
+    SendMessageA(hWindow, WM_DESTROY, wParam, lParam);
+}

@@ -5,17 +5,37 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 enum
 {
     FORWARD_COUNT = 10,
-    FORWARD_SIZE = 30
+    FORWARD_SIZE = 30,
+    COMMAND_LINE_SIZE = 260
 };
 
+// The private start message of the launcher's window.
+const UINT WM_LAUNCH = WM_USER + 1;
+
+// The switches to pass on, in the order met.
 extern char ForwardArgs[FORWARD_COUNT][FORWARD_SIZE];
 extern int ForwardCount;
+
+// The launcher's own directory, ending in a backslash; empty when unknown.
 extern char LauncherDir[260];
 
+// Empties ForwardArgs before the arguments are handled.
+void Clear_Forward_Args();
+
+// The uninstaller's command line: szDestination, one space and the forwarded
+// switches separated by single spaces. False, with szCommandLine empty, when
+// it does not fit COMMAND_LINE_SIZE characters.
+bool Build_Command_Line(char* szCommandLine, const char* szDestination);
+
 // Process_Arguments (program.h) is the launcher's argument hook.
+
+// The work of WM_LAUNCH: finds Sweepnet.exe, copies it into the temporary
+// directory and starts the copy; ends by sending WM_DESTROY to hWindow.
 void Launch_Uninstaller(HWND hWindow, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -1,4 +1,5 @@
-// The version report of the launcher's v switch.
+// The version report of the launcher's v switch: the installed version from
+// Setup.ini beside the launcher or, failing that, from the registry.
 #ifndef SWEEPNET_VERSION_REPORT_H
 #define SWEEPNET_VERSION_REPORT_H
 
@@ -6,9 +7,14 @@
 
 class ArgumentTable;
 
+// What the last report showed; each report overwrites it.
 extern char VersionText[260];
 
+// Shows "Version %s." for the version found; returns when the box is closed.
 void Report_Version(HINSTANCE hInstance, const ArgumentTable* pTable);
+
+// The upper and lower 16 bits of dwValue in decimal, joined by a point
+// (0x0002000A gives 2.10); 0 gives the empty text. szText holds 260 characters.
 void Format_Version(char* szText, DWORD dwValue);
 
 #endif

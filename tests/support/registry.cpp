@@ -121,3 +121,20 @@ void Delete_Tree(HKEY hRoot, const std::string& sPath)
     RegCloseKey(hKey);
     RegDeleteKeyA(hRoot, sPath.c_str());
 }
+
+RegistryKeyScope::RegistryKeyScope(HKEY hRootIn, const std::string& sPathIn)
+    : hRoot(hRootIn), sPath(sPathIn)
+{
+    for (size_t i = 0; i < sPath.size(); ++i)
+        if (sPath[i] == '\\' && !Key_Exists(hRoot, sPath.substr(0, i)))
+            newLevels.push_back(sPath.substr(0, i));
+    Delete_Tree(hRoot, sPath);
+}
+
+RegistryKeyScope::~RegistryKeyScope()
+{
+    Delete_Tree(hRoot, sPath);
+    for (auto it = newLevels.rbegin(); it != newLevels.rend(); ++it)
+        if (Subkey_Count(hRoot, *it) == 0)
+            Delete_Tree(hRoot, *it);
+}
