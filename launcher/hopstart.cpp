@@ -12,7 +12,7 @@
 #include "paths.h"
 #include "program.h"
 #include "resource_ids.h"
-#include "winver.h"
+#include "winversion.h"
 
 namespace {
 
