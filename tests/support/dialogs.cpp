@@ -99,8 +99,8 @@ std::string Transcript_Of(const SeenDialog& dialog)
 {
     char szHead[64];
     snprintf(szHead, sizeof(szHead), "dialog pid=%lu", dialog.dwProcessId);
-    std::string s = std::string(szHead) + " process=" + (dialog.sProcess.empty() ? "?" : dialog.sProcess)
-                  + " again=" + (dialog.bAgain ? "1" : "0") + " caption=\"" + Escape_Text(dialog.sCaption)
+    std::string s = std::string(szHead) + " process=\"" + Escape_Text(dialog.sProcess.empty() ? "?" : dialog.sProcess)
+                  + "\" again=" + (dialog.bAgain ? "1" : "0") + " caption=\"" + Escape_Text(dialog.sCaption)
                   + "\" window=" + Rect_Text(dialog.rcWindow) + " client=" + Rect_Text(dialog.rcClient) + "\n";
     for (const SeenControl& control : dialog.controls)
     {

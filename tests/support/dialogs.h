@@ -59,7 +59,7 @@ std::string Unescape_Text(const std::string& sText);
 bool Is_Dialog(HWND hWnd);
 SeenDialog Describe_Dialog(HWND hWnd);
 // One line for the dialog (process, caption, rectangles), one per control:
-//   dialog pid=N process=NAME again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
+//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
 //     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
 std::string Transcript_Of(const SeenDialog& dialog);
 // Acts on the dialog as the user would; false for an answer it cannot give.

@@ -25,20 +25,21 @@
 //
 // Transcript, one record a line; texts in quotes are escaped (\\ \" \r \n \t
 // \xHH), so a line never breaks:
-//   start pid=N process=NAME command="..."
-//   dialog pid=N process=NAME again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
+//   start pid=N process="NAME" command="..."
+//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
 //     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
 //   answer TEXT                   the answer given to the dialog just above
 //   unexpected                    no answer left: the next line is "answer close"
-//   run pid=N process=NAME command="..."    or   run-failed command="..."
-//   run-exit pid=N code=C
+//   run pid=N process="NAME" command="..."    or   run-failed command="..."
+//   run-exit pid=N code=C ms=T    (T: milliseconds from its start to its end,
+//                                 measured to the 25 ms of the polling)
 //   shot file="..." ok=0|1
-//   visible-window pid=N process=NAME class=NAME title="..."   (once per window;
+//   visible-window pid=N process="NAME" class="NAME" title="..."   (once per window;
 //                                 top-level windows of watched processes that are
 //                                 not dialogs)
-//   exit name=NAME pid=N code=C   (C signed decimal; once per watched process)
+//   exit name="NAME" pid=N code=C   (C signed decimal; once per watched process)
 //   timeout
-//   killed name=NAME pid=N
+//   killed name="NAME" pid=N
 //   end status=S
 // Exit status: 0 when every dialog had its answer and everything ended in
 // time; 1 when a dialog was unexpected or a run could not start; 2 on
@@ -70,6 +71,7 @@ struct Watched
     FILETIME ftExited;
     bool bEnded;
     bool bFromRun;
+    DWORD dwStarted;        // tick count when first watched
 };
 
 struct Tracked
@@ -218,6 +220,7 @@ void Watch(DWORD dwPid, const std::string& sName, HANDLE hProcess, bool bFromRun
     w.sName = sName;
     w.hProcess = hProcess;
     w.bFromRun = bFromRun;
+    w.dwStarted = GetTickCount();
     FILETIME ftKernel, ftUser;
     GetProcessTimes(hProcess, &w.ftCreated, &w.ftExited, &ftKernel, &ftUser);
     WatchedList.push_back(w);
@@ -304,8 +307,9 @@ void Check_Exits()
         GetExitCodeProcess(w.hProcess, &dwCode);
         long nCode = static_cast<long>(static_cast<int>(dwCode));
         if (w.bFromRun)
-            Write_Line("run-exit pid=" + Unsigned(w.dwPid) + " code=" + Number(nCode));
-        Write_Line("exit name=" + w.sName + " pid=" + Unsigned(w.dwPid) + " code=" + Number(nCode));
+            Write_Line("run-exit pid=" + Unsigned(w.dwPid) + " code=" + Number(nCode) + " ms="
+                       + Unsigned(GetTickCount() - w.dwStarted));
+        Write_Line("exit name=\"" + Escape_Text(w.sName) + "\" pid=" + Unsigned(w.dwPid) + " code=" + Number(nCode));
         for (Tracked& t : Dialogs)
             if (t.dwRunPid == w.dwPid)
             {
@@ -421,7 +425,7 @@ void Take_Answer(Tracked& t)
             }
             std::string sName = Program_Name(sCommand);
             Watch(pi.dwProcessId, sName, pi.hProcess, true);
-            Write_Line("run pid=" + Unsigned(pi.dwProcessId) + " process=" + sName + " command=\""
+            Write_Line("run pid=" + Unsigned(pi.dwProcessId) + " process=\"" + Escape_Text(sName) + "\" command=\""
                        + Escape_Text(sCommand) + "\"");
             t.dwRunPid = pi.dwProcessId;
             return;
@@ -475,8 +479,8 @@ void Look_At_Windows()
                 char szTitle[1024] = "";
                 GetClassNameA(hWnd, szClass, sizeof(szClass));
                 GetWindowTextA(hWnd, szTitle, sizeof(szTitle));
-                Write_Line("visible-window pid=" + Unsigned(dwPid) + " process=" + Process_Name(dwPid)
-                           + " class=" + szClass + " title=\"" + Escape_Text(szTitle) + "\"");
+                Write_Line("visible-window pid=" + Unsigned(dwPid) + " process=\"" + Escape_Text(Process_Name(dwPid))
+                           + "\" class=\"" + Escape_Text(szClass) + "\" title=\"" + Escape_Text(szTitle) + "\"");
             }
             continue;
         }
@@ -586,7 +590,7 @@ int main()
     }
     std::string sName = Program_Name(sCommand);
     Watch(pi.dwProcessId, sName, pi.hProcess, false);
-    Write_Line("start pid=" + Unsigned(pi.dwProcessId) + " process=" + sName + " command=\""
+    Write_Line("start pid=" + Unsigned(pi.dwProcessId) + " process=\"" + Escape_Text(sName) + "\" command=\""
                + Escape_Text(sCommand) + "\"");
 
     DWORD dwStart = GetTickCount();
@@ -607,7 +611,7 @@ int main()
                 {
                     TerminateProcess(w.hProcess, 255);
                     WaitForSingleObject(w.hProcess, 5000);
-                    Write_Line("killed name=" + w.sName + " pid=" + Unsigned(w.dwPid));
+                    Write_Line("killed name=\"" + Escape_Text(w.sName) + "\" pid=" + Unsigned(w.dwPid));
                     w.bEnded = true;
                 }
             Status = 2;
