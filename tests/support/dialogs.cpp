@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
+#include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -44,9 +46,8 @@ BOOL CALLBACK Add_Control(HWND hChild, LPARAM lParam)
     if (GetParent(hChild) != pDialog->hWnd)
         return TRUE;
     SeenControl control;
-    control.nId = static_cast<int>(static_cast<short>(GetDlgCtrlID(hChild))) == -1
-                      ? -1
-                      : GetDlgCtrlID(hChild);
+    // A message box's text is control 65535 (0xFFFF); keep the id as it is.
+    control.nId = GetDlgCtrlID(hChild);
     char szClass[64];
     GetClassNameA(hChild, szClass, sizeof(szClass));
     control.sClass = szClass;
@@ -96,15 +97,77 @@ SeenDialog Describe_Dialog(HWND hWnd)
 
 std::string Transcript_Of(const SeenDialog& dialog)
 {
-    std::string s = "dialog caption=\"" + dialog.sCaption + "\" window=" + Rect_Text(dialog.rcWindow)
-                  + " client=" + Rect_Text(dialog.rcClient) + "\n";
+    char szHead[64];
+    snprintf(szHead, sizeof(szHead), "dialog pid=%lu", dialog.dwProcessId);
+    std::string s = std::string(szHead) + " process=\"" + Escape_Text(dialog.sProcess.empty() ? "?" : dialog.sProcess)
+                  + "\" again=" + (dialog.bAgain ? "1" : "0") + " caption=\"" + Escape_Text(dialog.sCaption)
+                  + "\" window=" + Rect_Text(dialog.rcWindow) + " client=" + Rect_Text(dialog.rcClient) + "\n";
     for (const SeenControl& control : dialog.controls)
     {
         char szId[32];
         snprintf(szId, sizeof(szId), "%d", control.nId);
         s += std::string("  control id=") + szId + " class=" + control.sClass
            + " visible=" + (control.bVisible ? "1" : "0") + " rect=" + Rect_Text(control.rcWindow)
-           + " text=\"" + control.sText + "\"\n";
+           + " text=\"" + Escape_Text(control.sText) + "\"\n";
+    }
+    return s;
+}
+
+std::string Escape_Text(const std::string& sText)
+{
+    std::string s;
+    for (unsigned char c : sText)
+    {
+        switch (c)
+        {
+        case '\\': s += "\\\\"; break;
+        case '"': s += "\\\""; break;
+        case '\r': s += "\\r"; break;
+        case '\n': s += "\\n"; break;
+        case '\t': s += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+            {
+                char sz[8];
+                snprintf(sz, sizeof(sz), "\\x%02X", c);
+                s += sz;
+            }
+            else
+                s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+std::string Unescape_Text(const std::string& sText)
+{
+    std::string s;
+    for (size_t i = 0; i < sText.size(); ++i)
+    {
+        char c = sText[i];
+        if (c != '\\' || i + 1 == sText.size())
+        {
+            s += c;
+            continue;
+        }
+        char e = sText[++i];
+        switch (e)
+        {
+        case 'r': s += '\r'; break;
+        case 'n': s += '\n'; break;
+        case 't': s += '\t'; break;
+        case 'x':
+            if (i + 2 < sText.size() && isxdigit(static_cast<unsigned char>(sText[i + 1]))
+                && isxdigit(static_cast<unsigned char>(sText[i + 2])))
+            {
+                s += static_cast<char>(strtol(sText.substr(i + 1, 2).c_str(), nullptr, 16));
+                i += 2;
+            }
+            else
+                s += 'x';
+            break;
+        default: s += e; break;
+        }
     }
     return s;
 }

@@ -22,6 +22,7 @@ struct SeenDialog
 {
     HWND hWnd;
     DWORD dwProcessId;
+    std::string sProcess;       // the exe file name, when the describer knows it
     std::string sCaption;
     RECT rcWindow;
     RECT rcClient;
@@ -50,9 +51,16 @@ struct Answer
     static Answer Leave() { return Answer{ LEAVE, 0 }; }
 };
 
+// Texts in a transcript stay on one line: backslash, quote, CR, LF and tab
+// are written \\ \" \r \n \t, other control bytes \xHH.
+std::string Escape_Text(const std::string& sText);
+std::string Unescape_Text(const std::string& sText);
+
 bool Is_Dialog(HWND hWnd);
 SeenDialog Describe_Dialog(HWND hWnd);
-// One line for the caption and rectangles, one per control.
+// One line for the dialog (process, caption, rectangles), one per control:
+//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
+//     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
 std::string Transcript_Of(const SeenDialog& dialog);
 // Acts on the dialog as the user would; false for an answer it cannot give.
 bool Give_Answer(HWND hWnd, const Answer& answer);
