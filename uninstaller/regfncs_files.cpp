@@ -187,8 +187,11 @@ bool Is_Root_Directory(const char* szPath)
     // The folder as a listing would see it: "C:" lists the root of C, as
     // does "C:\K\.."; the full path settles both.
     char szFolder[PATH_SIZE + 1];
-    if (!Copy_Text(szFolder, sizeof(szFolder), szPath) || !Append_Text(szFolder, sizeof(szFolder), "\\"))
+    if (!Copy_Text(szFolder, sizeof(szFolder), szPath))
         return false;       // longer than any root
+    const char* pLast = Last_Character(szFolder);
+    if ((!pLast || !Is_Separator(*pLast)) && !Append_Text(szFolder, sizeof(szFolder), "\\"))
+        return false;
     char szFull[2 * PATH_SIZE];
     DWORD nLength = GetFullPathNameA(szFolder, sizeof(szFull), szFull, nullptr);
     if (nLength == 0 || nLength >= sizeof(szFull))
