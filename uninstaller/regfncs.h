@@ -38,6 +38,33 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
 
 // --- files and directories
+
+// One entry of a directory listing as the link-folder and parent-directory
+// walks read it: the platform's attribute word, except that
+// FILE_ATTRIBUTE_NORMAL standing alone reads 0.
+struct ListedEntry
+{
+    DWORD dwAttributes;
+    FILETIME ftCreated;
+    FILETIME ftAccessed;
+    FILETIME ftWritten;
+    DWORD dwSizeHigh;
+    DWORD dwSizeLow;
+    char szName[260];
+};
+
+// A handle, or -1 when the listing cannot be started.
+INT_PTR List_First(const char* szPattern, ListedEntry* pEntry);
+// 0 with the next entry, or -1 at the end.
+int List_Next(INT_PTR hList, ListedEntry* pEntry);
+// 0, or -1 when the handle could not be closed.
+int List_Close(INT_PTR hList);
+DWORD Listed_Attributes(DWORD dwFileAttributes);
+
+// True for the root of a drive (C:, C:\, C:/) or of a share
+// (\\server\share), whose tree must never be removed.
+bool Is_Root_Directory(const char* szPath);
+
 char* Append_Backslash(char* szPath);
 char* Strip_Backslash(char* szPath);
 bool Delete_Directory(char* szDir);

@@ -1,10 +1,518 @@
+// Taking the component off the disk: the listed files, the component
+// directory tree, the Start-menu link folder and the emptied directories
+// above the component directory.
+//
+// Every path built here must fit its 260-character buffer whole; a path that
+// does not is skipped (and traced), never cut short and acted on. No folder
+// that is the root of a drive or share has its contents deleted or is
+// removed.
 #include "regfncs.h"
-// TODO(stub)
-char* Append_Backslash(char* s) { return s; }
-char* Strip_Backslash(char* s) { return s; }
-bool Delete_Directory(char*) { return false; }
-bool Remove_Component_Directory(char*) { return false; }
-unsigned Link_Depth(const char*, const char*) { return 1; }
-void Remove_LNK_Files(const char*, unsigned) {}
-bool Remove_Program_Files(const char*) { return false; }
-bool Remove_Program_Directories(const char*) { return false; }
+
+#include <string.h>
+
+#include "paths.h"
+#include "text.h"
+#include "trace.h"
+
+namespace {
+
+const char SOURCE[] = "regfncs";
+
+// The last character of szText, stepping over trail bytes of double-byte
+// characters so that they are never taken for a backslash.
+char* Last_Character(char* szText)
+{
+    char* pLast = nullptr;
+    for (char* p = szText; *p != '\0'; p = CharNextA(p))
+        pLast = p;
+    return pLast;
+}
+
+const char* Last_Backslash(const char* szText)
+{
+    const char* pFound = nullptr;
+    for (const char* p = szText; *p != '\0'; p = CharNextA(p))
+        if (*p == '\\')
+            pFound = p;
+    return pFound;
+}
+
+bool Ends_With_Backslash(char* szText)
+{
+    char* pLast = Last_Character(szText);
+    return pLast && *pLast == '\\';
+}
+
+// Cuts szPath at its last backslash; false when there is none.
+bool Cut_At_Last_Backslash(char* szPath)
+{
+    const char* pBackslash = Last_Backslash(szPath);
+    if (!pBackslash)
+        return false;
+    szPath[pBackslash - szPath] = '\0';
+    return true;
+}
+
+// szFolder followed by "\*.*", or by "*.*" when it already ends with a
+// backslash.
+bool Make_Pattern(char* szPattern, size_t cchPattern, const char* szFolder)
+{
+    if (!Copy_Text(szPattern, cchPattern, szFolder))
+        return false;
+    size_t nLength = strlen(szPattern);
+    const char* pLast = nLength > 0 ? Last_Character(szPattern) : nullptr;
+    bool bFits = Append_Text(szPattern, cchPattern, (pLast && *pLast == '\\') ? "*.*" : "\\*.*");
+    if (!bFits)
+        szPattern[0] = '\0';
+    return bFits;
+}
+
+// szFolder, a backslash and szName.
+bool Make_Child(char* szChild, size_t cchChild, const char* szFolder, const char* szName)
+{
+    bool bFits = Copy_Text(szChild, cchChild, szFolder)
+              && Append_Text(szChild, cchChild, "\\")
+              && Append_Text(szChild, cchChild, szName);
+    if (!bFits)
+        szChild[0] = '\0';
+    return bFits;
+}
+
+// The drive and directory of szPattern joined with the name and extension
+// of szFileName: a listed entry's path, or a listed file's path below its
+// entry's directory.
+bool Join_Directory_And_Name(char* szPath, size_t cchPath, const char* szDirectoryOf, const char* szFileName)
+{
+    char szDrive[PATH_DRIVE_SIZE];
+    char szDir[PATH_PART_SIZE];
+    char szName[PATH_PART_SIZE];
+    char szExt[PATH_PART_SIZE];
+    if (!Split_Path(szDirectoryOf, szDrive, szDir, nullptr, nullptr)
+        || !Split_Path(szFileName, nullptr, nullptr, szName, szExt))
+    {
+        szPath[0] = '\0';
+        return false;
+    }
+    return Make_Path(szPath, cchPath, szDrive, szDir, szName, szExt);
+}
+
+int Outcome(BOOL bSucceeded)
+{
+    return bSucceeded ? 0 : -1;
+}
+
+bool Is_Separator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Counts the components of a path that starts with two separators, after
+// them: \\server\share gives 2.
+int Count_Components(const char* szPath, char szFirst[], char szSecond[], size_t cchPart)
+{
+    int nCount = 0;
+    const char* p = szPath + 2;
+    szFirst[0] = '\0';
+    szSecond[0] = '\0';
+    while (*p != '\0')
+    {
+        while (Is_Separator(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+        const char* pStart = p;
+        while (*p != '\0' && !Is_Separator(*p))
+            p = CharNextA(p);
+        size_t nLength = static_cast<size_t>(p - pStart);
+        char* szPart = nCount == 0 ? szFirst : (nCount == 1 ? szSecond : nullptr);
+        if (szPart)
+        {
+            size_t nCopy = nLength < cchPart - 1 ? nLength : cchPart - 1;
+            memcpy(szPart, pStart, nCopy);
+            szPart[nCopy] = '\0';
+        }
+        ++nCount;
+    }
+    return nCount;
+}
+
+} // namespace
+
+DWORD Listed_Attributes(DWORD dwFileAttributes)
+{
+    return dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : dwFileAttributes;
+}
+
+namespace {
+
+void Fill_Entry(const WIN32_FIND_DATAA& data, ListedEntry* pEntry)
+{
+    pEntry->dwAttributes = Listed_Attributes(data.dwFileAttributes);
+    pEntry->ftCreated = data.ftCreationTime;
+    pEntry->ftAccessed = data.ftLastAccessTime;
+    pEntry->ftWritten = data.ftLastWriteTime;
+    pEntry->dwSizeHigh = data.nFileSizeHigh;
+    pEntry->dwSizeLow = data.nFileSizeLow;
+    Copy_Text(pEntry->szName, sizeof(pEntry->szName), data.cFileName);
+}
+
+} // namespace
+
+INT_PTR List_First(const char* szPattern, ListedEntry* pEntry)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA(szPattern, &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return -1;
+    Fill_Entry(data, pEntry);
+    return reinterpret_cast<INT_PTR>(hFind);
+}
+
+int List_Next(INT_PTR hList, ListedEntry* pEntry)
+{
+    WIN32_FIND_DATAA data;
+    if (!FindNextFileA(reinterpret_cast<HANDLE>(hList), &data))
+        return -1;
+    Fill_Entry(data, pEntry);
+    return 0;
+}
+
+int List_Close(INT_PTR hList)
+{
+    return FindClose(reinterpret_cast<HANDLE>(hList)) ? 0 : -1;
+}
+
+bool Is_Root_Directory(const char* szPath)
+{
+    // The folder as a listing would see it: "C:" lists the root of C, as
+    // does "C:\K\.."; the full path settles both.
+    char szFolder[PATH_SIZE + 1];
+    if (!Copy_Text(szFolder, sizeof(szFolder), szPath))
+        return false;       // longer than any root
+    const char* pLast = Last_Character(szFolder);
+    if ((!pLast || !Is_Separator(*pLast)) && !Append_Text(szFolder, sizeof(szFolder), "\\"))
+        return false;
+    char szFull[2 * PATH_SIZE];
+    DWORD nLength = GetFullPathNameA(szFolder, sizeof(szFull), szFull, nullptr);
+    if (nLength == 0 || nLength >= sizeof(szFull))
+        return true;        // cannot tell: treat it as a root, so nothing is removed
+    while (nLength > 0 && Is_Separator(szFull[nLength - 1]))
+        szFull[--nLength] = '\0';
+
+    if (nLength == 0)
+        return true;
+    if (nLength == 2 && szFull[1] == ':')
+        return true;
+    if (!(Is_Separator(szFull[0]) && Is_Separator(szFull[1])))
+        return false;
+
+    char szFirst[8];
+    char szSecond[8];
+    int nCount = Count_Components(szFull, szFirst, szSecond, sizeof(szFirst));
+    if (strcmp(szFirst, "?") == 0 || strcmp(szFirst, ".") == 0)
+    {
+        // \\?\C:, \\?\UNC\server\share, \\.\device
+        if (lstrcmpiA(szSecond, "UNC") == 0)
+            return nCount <= 4;
+        return nCount <= 2;
+    }
+    return nCount <= 2;     // \\server\share
+}
+
+char* Append_Backslash(char* szPath)
+{
+    if (szPath && szPath[0] != '\0' && !Ends_With_Backslash(szPath))
+    {
+        size_t nLength = strlen(szPath);
+        if (nLength + 1 < PATH_SIZE)
+        {
+            szPath[nLength] = '\\';
+            szPath[nLength + 1] = '\0';
+        }
+    }
+    return szPath;
+}
+
+char* Strip_Backslash(char* szPath)
+{
+    if (szPath && szPath[0] != '\0')
+    {
+        char* pLast = Last_Character(szPath);
+        if (*pLast == '\\')
+            *pLast = '\0';
+    }
+    return szPath;
+}
+
+bool Delete_Directory(char* szDir)
+{
+    if (!szDir || szDir[0] == '\0')
+        return false;
+    Strip_Backslash(szDir);
+
+    if (Is_Root_Directory(szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is the root of a drive or share; not removed.", szDir);
+        return false;
+    }
+
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA(szDir, &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
+        return false;
+    }
+    FindClose(hFind);
+
+    char szPath[PATH_SIZE];
+    if (!Copy_Text(szPath, sizeof(szPath), szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szDir);
+        return false;
+    }
+
+    bool bListed = false;
+    char szPattern[PATH_SIZE];
+    if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- listing pattern too long, %s not listed.", szPath);
+    else if ((hFind = FindFirstFileA(szPattern, &data)) != INVALID_HANDLE_VALUE)
+    {
+        bListed = true;
+        do
+        {
+            // Dot entries, and every file or folder whose name begins with
+            // a dot, stay; so does the directory that holds them.
+            if (data.cFileName[0] == '.')
+                continue;
+
+            char szChild[PATH_SIZE];
+            if (!Make_Child(szChild, sizeof(szChild), szPath, data.cFileName))
+            {
+                Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s\\%s.", szPath, data.cFileName);
+                continue;
+            }
+
+            if (data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY)
+            {
+                char szProbe[PATH_SIZE];
+                if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                {
+                    Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
+                    continue;
+                }
+                WIN32_FIND_DATAA probe;
+                HANDLE hProbe = FindFirstFileA(szProbe, &probe);
+                if (hProbe != INVALID_HANDLE_VALUE)
+                {
+                    FindClose(hProbe);
+                    Delete_Directory(szChild);
+                }
+            }
+            else
+            {
+                // Any other bit, even on a directory: the deletion fails for
+                // a directory, so it stays with its contents.
+                Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- unlink = %s.", szChild);
+                DeleteFileA(szChild);
+            }
+        } while (FindNextFileA(hFind, &data));
+        FindClose(hFind);
+    }
+
+    int nOutcome = Outcome(RemoveDirectoryA(szPath));
+    Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
+    return bListed;
+}
+
+bool Remove_Component_Directory(char* szDir)
+{
+    if (!szDir || szDir[0] == '\0')
+        return false;
+    Delete_Directory(szDir);
+    return true;
+}
+
+unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir)
+{
+    if (!szProgramsFolder || !szLinkDir || szProgramsFolder[0] == '\0')
+        return 1;
+    const char* pFound = strstr(szLinkDir, szProgramsFolder);
+    if (!pFound)
+        return 1;
+
+    // The character right after the occurrence, normally the separating
+    // backslash, is not part of the remainder.
+    const char* pRemainder = pFound + strlen(szProgramsFolder);
+    if (*pRemainder != '\0')
+        ++pRemainder;
+
+    unsigned nBackslashes = 0;
+    for (const char* p = pRemainder; *p != '\0'; p = CharNextA(p))
+        if (*p == '\\')
+            ++nBackslashes;
+    return nBackslashes > 1 ? nBackslashes : 1;
+}
+
+void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
+{
+    if (!szLinkDir || szLinkDir[0] == '\0')
+        return;
+
+    char szFolder[PATH_SIZE];
+    if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
+        return;
+    }
+
+    ListedEntry entry;
+    for (unsigned nLeft = nIterations; nLeft > 0; --nLeft)
+    {
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nLeft));
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
+
+        INT_PTR hList = List_First(szFolder, &entry);
+        if (hList != -1)
+        {
+            List_Close(hList);
+            if (Is_Root_Directory(szFolder))
+                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is the root of a drive or share; not emptied.", szFolder);
+            else
+            {
+                char szPattern[PATH_SIZE];
+                if (!Make_Pattern(szPattern, sizeof(szPattern), szFolder))
+                    Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
+                else if ((hList = List_First(szPattern, &entry)) != -1)
+                {
+                    do
+                    {
+                        // Dot entries and subfolders are handed to DeleteFileA
+                        // too, which refuses them.
+                        char szEntry[PATH_SIZE];
+                        if (!Join_Directory_And_Name(szEntry, sizeof(szEntry), szPattern, entry.szName))
+                        {
+                            Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- path too long, skipped: %s\\%s.", szFolder, entry.szName);
+                            continue;
+                        }
+                        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- unlink = %s.", szEntry);
+                        DeleteFileA(szEntry);
+                    } while (List_Next(hList, &entry) == 0);
+                    List_Close(hList);
+                }
+                int nOutcome = Outcome(RemoveDirectoryA(szFolder));
+                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+            }
+        }
+        Cut_At_Last_Backslash(szFolder);
+    }
+
+    // Final inspection: the folder above the last level handled goes only
+    // when nothing but dot entries is left in it.
+    int nOutcome = -1;
+    if (Is_Root_Directory(szFolder))
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is the root of a drive or share; not removed.", szFolder);
+    else
+    {
+        bool bInUse = false;
+        char szPattern[PATH_SIZE];
+        if (!Make_Pattern(szPattern, sizeof(szPattern), szFolder))
+            Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
+        else
+        {
+            INT_PTR hList = List_First(szPattern, &entry);
+            if (hList != -1)
+            {
+                do
+                {
+                    if (entry.szName[0] != '.')
+                        bInUse = true;
+                } while (!bInUse && List_Next(hList, &entry) == 0);
+                List_Close(hList);
+            }
+        }
+        if (!bInUse)
+        {
+            Sleep(1000);
+            nOutcome = Outcome(RemoveDirectoryA(szFolder));
+        }
+    }
+    Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+}
+
+bool Remove_Program_Files(const char* szDir)
+{
+    if (!szDir || szDir[0] == '\0' || !UnlinkFiles || UnlinkFiles->nUsed <= 0 || !UnlinkFiles->pEntries)
+        return false;
+
+    for (int i = 0; i < UnlinkFiles->nUsed; ++i)
+    {
+        FileEntry& file = UnlinkFiles->pEntries[i];
+        Append_Backslash(file.szDirectory);
+        if (!Ends_With_Backslash(file.szDirectory))
+        {
+            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- directory too long, skipped: %s.", file.szDirectory);
+            continue;
+        }
+
+        // Only the last component of the file name counts.
+        char szPath[PATH_SIZE];
+        if (!Join_Directory_And_Name(szPath, sizeof(szPath), file.szDirectory, file.szFileName))
+        {
+            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- path too long, skipped: %s%s.", file.szDirectory, file.szFileName);
+            continue;
+        }
+        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- unlink = %s.", szPath);
+        DeleteFileA(szPath);
+    }
+    return true;
+}
+
+bool Remove_Program_Directories(const char* szDir)
+{
+    if (!szDir || szDir[0] == '\0')
+        return false;
+
+    char szPath[PATH_SIZE];
+    if (!Copy_Text(szPath, sizeof(szPath), szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- path too long, skipped: %s.", szDir);
+        return true;
+    }
+
+    // One level a turn, up to the drive, the root of a share, or the first
+    // level that holds a blocking entry.
+    for (;;)
+    {
+        if (Is_Root_Directory(szPath))
+            return true;
+
+        char szPattern[PATH_SIZE];
+        if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- listing pattern too long, %s not listed.", szPath);
+        else
+        {
+            bool bBlocked = false;
+            ListedEntry entry;
+            INT_PTR hList = List_First(szPattern, &entry);
+            if (hList != -1)
+            {
+                do
+                {
+                    if (entry.szName[0] != '.' && (entry.dwAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) != 0)
+                        bBlocked = true;
+                } while (!bBlocked && List_Next(hList, &entry) == 0);
+                List_Close(hList);
+            }
+            if (bBlocked)
+                return true;
+        }
+
+        int nOutcome = Outcome(RemoveDirectoryA(szPath));
+        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- rmdir(%s) = %d.", szPath, nOutcome);
+
+        // Without a backslash the text cannot shrink any further.
+        if (!Cut_At_Last_Backslash(szPath) || strlen(szPath) <= 3)
+            return true;
+    }
+}

@@ -1,1 +1,999 @@
+// Removal of the listed files, the component tree, the link folder and the
+// emptied parent directories, on real directories.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "regfncs.h"
+
+namespace {
+
+// --- fixtures ------------------------------------------------------------
+
+// Paths longer than the ANSI calls accept are made and removed through the
+// wide calls with the \\?\ prefix.
+std::wstring Long_Name(const std::string& sPath)
+{
+    std::string sFull = "\\\\?\\" + sPath;
+    std::wstring sWide(sFull.size(), L'\0');
+    int nLength = MultiByteToWideChar(CP_ACP, 0, sFull.c_str(), static_cast<int>(sFull.size()), &sWide[0],
+                                      static_cast<int>(sWide.size()));
+    sWide.resize(nLength > 0 ? nLength : 0);
+    return sWide;
+}
+
+bool Make_Long_Dir(const std::string& sPath)
+{
+    return CreateDirectoryW(Long_Name(sPath).c_str(), nullptr) != 0;
+}
+
+bool Make_Long_File(const std::string& sPath)
+{
+    HANDLE h = CreateFileW(Long_Name(sPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
+bool Long_Exists(const std::string& sPath)
+{
+    return GetFileAttributesW(Long_Name(sPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Remove_Long_File(const std::string& sPath)
+{
+    DeleteFileW(Long_Name(sPath).c_str());
+}
+
+void Remove_Long_Dir(const std::string& sPath)
+{
+    RemoveDirectoryW(Long_Name(sPath).c_str());
+}
+
+// A name that makes sBase + "\" + name exactly nTotal characters long.
+std::string Name_To_Length(const std::string& sBase, size_t nTotal, char c = 'd')
+{
+    return std::string(nTotal - sBase.size() - 1, c);
+}
+
+// Builds a tree below sRoot: an item ending with a backslash is a
+// directory, any other a file; missing levels are made.
+void Build_Tree(const std::string& sRoot, const std::vector<std::string>& items)
+{
+    for (const std::string& sItem : items)
+    {
+        std::string sPath = sRoot + "\\" + sItem;
+        if (!sItem.empty() && sItem.back() == '\\')
+            ASSERT_TRUE(Make_Dirs(sPath.substr(0, sPath.size() - 1))) << sPath;
+        else
+        {
+            size_t nSlash = sPath.rfind('\\');
+            ASSERT_TRUE(Make_Dirs(sPath.substr(0, nSlash))) << sPath;
+            ASSERT_TRUE(Write_File(sPath, "x")) << sPath;
+        }
+    }
+}
+
+void Mark_Hidden(const std::string& sRoot, const std::vector<std::string>& items)
+{
+    for (const std::string& sItem : items)
+        ASSERT_TRUE(SetFileAttributesA((sRoot + "\\" + sItem).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY))
+            << sItem;
+}
+
+bool Exists(const std::string& sPath)
+{
+    return GetFileAttributesA(sPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Expect_Present(const std::string& sRoot, const std::vector<std::string>& items)
+{
+    for (const std::string& sItem : items)
+        EXPECT_TRUE(Exists(sRoot + "\\" + sItem)) << sItem << " should still be there";
+}
+
+void Expect_Absent(const std::string& sRoot, const std::vector<std::string>& items)
+{
+    for (const std::string& sItem : items)
+        EXPECT_FALSE(Exists(sRoot + "\\" + sItem)) << sItem << " should be gone";
+}
+
+// A drive letter of its own for a directory, so that a walk really reaches
+// a drive and a root can be offered that would show the damage. Wine keeps
+// its drives as links in the prefix's dosdevices folder; its mount manager
+// makes and removes them.
+class FakeDrive
+{
+public:
+    explicit FakeDrive(const std::string& sTarget) : cLetter(0)
+    {
+        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+        if (!pUnixName)
+            return;
+        std::wstring sWide(sTarget.begin(), sTarget.end());
+        char* szUnix = pUnixName(sWide.c_str());
+        if (!szUnix)
+            return;
+        DWORD dwDrives = GetLogicalDrives();
+        for (char c = 'Q'; c <= 'Y'; ++c)
+            if (!(dwDrives & (1u << (c - 'A'))))
+            {
+                if (Define(c, szUnix))
+                    cLetter = c;
+                break;
+            }
+        HeapFree(GetProcessHeap(), 0, szUnix);
+    }
+
+    ~FakeDrive()
+    {
+        if (cLetter)
+            Define(cLetter, nullptr);
+    }
+
+    bool Ok() const { return cLetter != 0; }
+    std::string Root() const { return std::string(1, cLetter) + ":"; }      // no backslash
+
+private:
+    struct UnixDrive        // the mount manager's request, Wine 8
+    {
+        ULONG size;
+        ULONG type;
+        ULONG fs_type;
+        DWORD serial;
+        ULONGLONG unix_dev;
+        WCHAR letter;
+        USHORT mount_point_offset;
+        USHORT device_offset;
+        USHORT label_offset;
+    };
+
+    static bool Define(char cDrive, const char* szUnixPath)
+    {
+        HANDLE hManager = CreateFileA("\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (hManager == INVALID_HANDLE_VALUE)
+            return false;
+        char buffer[1024] = {};
+        UnixDrive* pDrive = reinterpret_cast<UnixDrive*>(buffer);
+        size_t nSize = sizeof(UnixDrive);
+        pDrive->letter = static_cast<WCHAR>(cDrive - 'A' + 'a');
+        if (szUnixPath && strlen(szUnixPath) < sizeof(buffer) - sizeof(UnixDrive))
+        {
+            pDrive->type = DRIVE_FIXED;
+            pDrive->mount_point_offset = sizeof(UnixDrive);
+            strcpy(buffer + sizeof(UnixDrive), szUnixPath);
+            nSize += strlen(szUnixPath) + 1;
+        }
+        else
+            pDrive->type = DRIVE_NO_ROOT_DIR;        // removes the drive
+        pDrive->size = static_cast<ULONG>(nSize);
+        DWORD dwReturned = 0;
+        BOOL bOk = DeviceIoControl(hManager, CTL_CODE(0x6d, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS),
+                                   buffer, static_cast<DWORD>(nSize), nullptr, 0, &dwReturned, nullptr);
+        CloseHandle(hManager);
+        return bOk != 0;
+    }
+
+    char cLetter;
+};
+
+// A network share \\server\share of its own: Wine looks up UNC paths in the
+// prefix's dosdevices\unc folder.
+class FakeShare
+{
+public:
+    FakeShare() : bMadeUnc(false)
+    {
+        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+        if (!pUnixName)
+            return;
+        char* szUnix = pUnixName(L"C:\\");          // .../dosdevices/c:/
+        if (!szUnix)
+            return;
+        std::string sDevices = szUnix;
+        HeapFree(GetProcessHeap(), 0, szUnix);
+        size_t nCut = sDevices.rfind("/c:");
+        if (nCut == std::string::npos)
+            return;
+        sDevices = "Z:" + sDevices.substr(0, nCut);
+        for (char& c : sDevices)
+            if (c == '/')
+                c = '\\';
+        sUnc = sDevices + "\\unc";
+        bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
+        sServer = "sweeptest" + std::to_string(GetCurrentProcessId());
+        std::string sShare = sUnc + "\\" + sServer + "\\share";
+        if (Make_Dirs(sShare))
+            sRoot = "\\\\" + sServer + "\\share";
+    }
+
+    ~FakeShare()
+    {
+        if (!sServer.empty())
+            Remove_Tree(sUnc + "\\" + sServer);
+        if (bMadeUnc)
+            RemoveDirectoryA(sUnc.c_str());
+    }
+
+    bool Ok() const { return !sRoot.empty() && Dir_Exists(sRoot); }
+    const std::string& Root() const { return sRoot; }      // no backslash
+
+private:
+    std::string sUnc;
+    std::string sServer;
+    std::string sRoot;
+    bool bMadeUnc;
+};
+
+// Sets UnlinkFiles to a vector over storage of the test's own, filled
+// directly so that these tests do not lean on the vector's insertion.
+class FileListScope
+{
+public:
+    explicit FileListScope(const std::vector<FileEntry>& entries) : storage(entries), pPrevious(UnlinkFiles)
+    {
+        vector.pEntries = storage.empty() ? nullptr : storage.data();
+        vector.nCapacity = static_cast<int>(storage.size());
+        vector.nUsed = static_cast<int>(storage.size());
+        vector.bOwnsStorage = false;
+        UnlinkFiles = &vector;
+    }
+
+    ~FileListScope()
+    {
+        UnlinkFiles = pPrevious;
+        vector.pEntries = nullptr;
+        vector.nCapacity = 0;
+        vector.nUsed = 0;
+    }
+
+    FileEntry& Entry(size_t i) { return storage[i]; }
+
+private:
+    std::vector<FileEntry> storage;
+    FileEntryVector vector;
+    FileEntryVector* pPrevious;
+};
+
+FileEntry Make_Entry(const std::string& sDirectory, const std::string& sFileName)
+{
+    FileEntry entry = {};
+    strncpy(entry.szDirectory, sDirectory.c_str(), sizeof(entry.szDirectory) - 1);
+    strncpy(entry.szFileName, sFileName.c_str(), sizeof(entry.szFileName) - 1);
+    return entry;
+}
+
+class CurrentDirScope
+{
+public:
+    explicit CurrentDirScope(const std::string& sDir)
+    {
+        GetCurrentDirectoryA(sizeof(szPrevious), szPrevious);
+        SetCurrentDirectoryA(sDir.c_str());
+    }
+    ~CurrentDirScope() { SetCurrentDirectoryA(szPrevious); }
+
+private:
+    char szPrevious[MAX_PATH];
+};
+
+// A path buffer as the sequence holds DestinationDir.
+struct PathBuffer
+{
+    explicit PathBuffer(const std::string& s)
+    {
+        memset(sz, 0, sizeof(sz));
+        strncpy(sz, s.c_str(), sizeof(sz) - 1);
+    }
+    char sz[260];
+};
+
+} // namespace
+
+// --- the listing routine and the backslash helpers ------------------------
+
+namespace {
+
+struct AttributeCase
+{
+    const char* szName;
+    DWORD dwPlatform;
+    DWORD dwListed;
+};
+
+const AttributeCase attributeCases[] = {
+    { "normal_alone_reads_0", FILE_ATTRIBUTE_NORMAL, 0 },
+    { "archive", FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE },
+    { "normal_with_readonly", FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY },
+    { "directory", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY },
+    { "hidden_directory", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN },
+    { "none", 0, 0 },
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ListedAttributes : public ::testing::TestWithParam<AttributeCase> {};
+
+} // namespace
+
+TEST_P(ListedAttributes, ReportNormalAloneAsZero)
+{
+    const AttributeCase& c = GetParam();
+    EXPECT_EQ(c.dwListed, Listed_Attributes(c.dwPlatform));
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, ListedAttributes, ::testing::ValuesIn(attributeCases));
+
+TEST(Listing, YieldsEachEntryWithItsAttributesAndEnds)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "f.txt", "Hid\\" });
+    Mark_Hidden(dir.Path(), { "Hid" });
+
+    ListedEntry entry;
+    INT_PTR hList = List_First((dir.Path() + "\\*.*").c_str(), &entry);
+    ASSERT_NE(-1, hList);
+    std::vector<std::pair<std::string, DWORD>> seen;
+    do
+        seen.emplace_back(entry.szName, entry.dwAttributes);
+    while (List_Next(hList, &entry) == 0);
+    EXPECT_EQ(-1, List_Next(hList, &entry)) << "the end stays the end";
+    EXPECT_EQ(0, List_Close(hList));
+
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(".", seen[0].first);
+    EXPECT_EQ("..", seen[1].first);
+    EXPECT_EQ("Hid", seen[2].first);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN), seen[2].second);
+    EXPECT_EQ("f.txt", seen[3].first);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE), seen[3].second);
+
+    EXPECT_EQ(-1, List_First((dir.Path() + "\\missing\\*.*").c_str(), &entry));
+}
+
+namespace {
+
+struct BackslashCase
+{
+    const char* szName;
+    std::string sText;
+    std::string sAppended;
+    std::string sStripped;
+};
+
+const std::string s258(258, 'p');
+const std::string s259(259, 'p');
+
+const BackslashCase backslashCases[] = {
+    { "plain", "C:\\K", "C:\\K\\", "C:\\K" },
+    { "with_backslash", "C:\\K\\", "C:\\K\\", "C:\\K" },
+    { "only_one_taken", "C:\\K\\\\", "C:\\K\\\\", "C:\\K\\" },
+    { "slash_is_not_a_backslash", "C:\\K/", "C:\\K/\\", "C:\\K/" },
+    { "empty", "", "", "" },
+    { "258_gets_its_backslash", s258, s258 + "\\", s258 },
+    { "259_has_no_room", s259, s259, s259 },
+};
+
+void PrintTo(const BackslashCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class Backslash : public ::testing::TestWithParam<BackslashCase> {};
+
+} // namespace
+
+TEST_P(Backslash, IsAddedOrTakenInPlace)
+{
+    const BackslashCase& c = GetParam();
+    PathBuffer append(c.sText);
+    EXPECT_EQ(append.sz, Append_Backslash(append.sz));
+    EXPECT_EQ(c.sAppended, append.sz);
+
+    PathBuffer strip(c.sText);
+    EXPECT_EQ(strip.sz, Strip_Backslash(strip.sz));
+    EXPECT_EQ(c.sStripped, strip.sz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, Backslash, ::testing::ValuesIn(backslashCases));
+
+TEST(Backslash, LeavesANullTextAlone)
+{
+    EXPECT_EQ(nullptr, Append_Backslash(nullptr));
+    EXPECT_EQ(nullptr, Strip_Backslash(nullptr));
+}
+
+namespace {
+
+struct RootCase
+{
+    const char* szName;
+    const char* szPath;
+    bool bRoot;
+};
+
+const RootCase rootCases[] = {
+    { "drive", "C:", true },
+    { "drive_backslash", "C:\\", true },
+    { "drive_slash", "C:/", true },
+    { "drive_up_from_folder", "C:\\K\\..", true },
+    { "share", "\\\\server\\share", true },
+    { "share_backslash", "\\\\server\\share\\", true },
+    { "device_drive", "\\\\?\\C:\\", true },
+    { "device_share", "\\\\?\\UNC\\server\\share", true },
+    { "current_drive_root", "\\", true },
+    { "folder", "C:\\K", false },
+    { "folder_backslash", "C:\\K\\", false },
+    { "folder_on_share", "\\\\server\\share\\K", false },
+    { "device_folder", "\\\\?\\C:\\K", false },
+    { "relative", "K", false },
+};
+
+void PrintTo(const RootCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class RootDirectory : public ::testing::TestWithParam<RootCase> {};
+
+} // namespace
+
+TEST_P(RootDirectory, IsTold)
+{
+    const RootCase& c = GetParam();
+    ScratchDir dir;
+    CurrentDirScope cwd(dir.Path());        // a relative path lies below it
+    EXPECT_EQ(c.bRoot, Is_Root_Directory(c.szPath)) << c.szPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, RootDirectory, ::testing::ValuesIn(rootCases));
+
+// --- the component tree ---------------------------------------------------
+
+namespace {
+
+struct TreeCase
+{
+    const char* szName;
+    std::vector<std::string> create;    // below D; a trailing backslash makes a directory
+    std::vector<std::string> hidden;    // directories marked hidden
+    std::vector<std::string> present;   // relative to the scratch directory
+    std::vector<std::string> absent;
+};
+
+const TreeCase treeCases[] = {
+    { "whole_tree_goes",
+      { "A\\B\\", "A\\f" }, {},
+      {}, { "D", "D\\A", "D\\A\\B", "D\\A\\f" } },
+    { "hidden_folder_is_not_descended",
+      { "A\\B\\", "A\\f", "g" }, { "A" },
+      { "D", "D\\A", "D\\A\\B", "D\\A\\f" }, { "D\\g" } },
+    { "dot_file_keeps_every_level_above",
+      { "A\\.x", "A\\g", "h" }, {},
+      { "D", "D\\A", "D\\A\\.x" }, { "D\\A\\g", "D\\h" } },
+    { "dot_folder_stays_with_its_contents",
+      { ".cfg\\c", "A\\f" }, {},
+      { "D", "D\\.cfg\\c" }, { "D\\A" } },
+    { "empty_directory_goes",
+      {}, {},
+      {}, { "D" } },
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ComponentTree : public ::testing::TestWithParam<TreeCase> {};
+
+} // namespace
+
+TEST_P(ComponentTree, IsRemovedDeepestFirst)
+{
+    const TreeCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "D"));
+    Build_Tree(dir / "D", c.create);
+    Mark_Hidden(dir / "D", c.hidden);
+
+    PathBuffer destination(dir / "D");
+    EXPECT_TRUE(Delete_Directory(destination.sz));
+
+    Expect_Present(dir.Path(), c.present);
+    Expect_Absent(dir.Path(), c.absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, ComponentTree, ::testing::ValuesIn(treeCases));
+
+TEST(ComponentTree, TrailingBackslashIsTakenFromTheCallersText)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "K\\Q\\f" });
+    PathBuffer destination(dir / "K\\Q\\");
+
+    EXPECT_TRUE(Remove_Component_Directory(destination.sz));
+    EXPECT_EQ(dir / "K\\Q", destination.sz);
+    EXPECT_FALSE(Exists(dir / "K\\Q"));
+    EXPECT_TRUE(Dir_Exists(dir / "K")) << "only the component directory itself goes here";
+}
+
+TEST(ComponentTree, MissingOrEmptyTextRemovesNothing)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "keep" });
+    PathBuffer missing(dir / "gone\\");
+    EXPECT_FALSE(Delete_Directory(missing.sz));
+    EXPECT_EQ(dir / "gone", missing.sz);
+    EXPECT_TRUE(Remove_Component_Directory(missing.sz)) << "its result does not depend on the removal";
+
+    PathBuffer empty("");
+    EXPECT_FALSE(Delete_Directory(empty.sz));
+    EXPECT_FALSE(Remove_Component_Directory(empty.sz));
+    EXPECT_TRUE(File_Exists(dir / "keep"));
+}
+
+// --- a component directory at the root of a drive or share ----------------
+
+namespace {
+
+enum RootKind { ON_DRIVE, ON_SHARE };
+
+struct RootRemovalCase
+{
+    const char* szName;
+    RootKind kind;
+    const char* szSuffix;       // appended to the root's text
+};
+
+const RootRemovalCase rootRemovalCases[] = {
+    { "drive", ON_DRIVE, "" },
+    { "drive_backslash", ON_DRIVE, "\\" },
+    { "drive_slash", ON_DRIVE, "/" },
+    { "drive_up_from_folder", ON_DRIVE, "\\Sub\\.." },
+    { "share", ON_SHARE, "" },
+    { "share_backslash", ON_SHARE, "\\" },
+};
+
+void PrintTo(const RootRemovalCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class RootComponent : public ::testing::TestWithParam<RootRemovalCase> {};
+
+} // namespace
+
+// Only the listed files go; the drive or share keeps everything else, while
+// the same steps on a folder of that root do remove its tree. (The lookup of
+// the directory itself never finds a drive root, so without the root check
+// it is the share forms that lose the whole tree.)
+TEST_P(RootComponent, KeepsItsTreeAndLosesOnlyTheListedFiles)
+{
+    const RootRemovalCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "root"));
+    FakeDrive drive(dir / "root");
+    FakeShare share;
+    std::string sRoot;
+    if (c.kind == ON_DRIVE)
+    {
+        ASSERT_TRUE(drive.Ok()) << "no drive letter could be mapped";
+        sRoot = drive.Root();
+    }
+    else
+    {
+        ASSERT_TRUE(share.Ok()) << "no share could be made";
+        sRoot = share.Root();
+    }
+    Build_Tree(sRoot, { "keep.txt", "listed.dll", "Sub\\inner.txt", "Empty\\", "Comp\\c.dll", "Comp\\Deep\\d.dll" });
+
+    PathBuffer destination(sRoot + c.szSuffix);
+    FileListScope list({ Make_Entry(sRoot + "\\", "listed.dll") });
+    EXPECT_TRUE(Remove_Program_Files(destination.sz));
+    EXPECT_TRUE(Remove_Component_Directory(destination.sz));
+    EXPECT_TRUE(Remove_Program_Directories(destination.sz));
+
+    Expect_Absent(sRoot, { "listed.dll" });
+    Expect_Present(sRoot, { "keep.txt", "Sub\\inner.txt", "Empty", "Comp\\c.dll", "Comp\\Deep\\d.dll" });
+    EXPECT_TRUE(Dir_Exists(sRoot + "\\"));
+
+    // The fixture does show the damage: a folder of the same root goes whole.
+    PathBuffer folder(sRoot + "\\Comp");
+    EXPECT_TRUE(Remove_Component_Directory(folder.sz));
+    Expect_Absent(sRoot, { "Comp" });
+    Expect_Present(sRoot, { "keep.txt", "Empty" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, RootComponent, ::testing::ValuesIn(rootRemovalCases));
+
+// --- Link_Depth -------------------------------------------------------------
+
+namespace {
+
+const char PROGRAMS[] = "C:\\WINDOWS\\Start Menu\\Programs";
+
+struct DepthCase
+{
+    const char* szName;
+    const char* szProgramsFolder;
+    const char* szLinkDir;
+    unsigned nDepth;
+};
+
+const DepthCase depthCases[] = {
+    { "one_level", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A", 1 },
+    { "two_levels", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B", 1 },
+    { "three_levels", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 2 },
+    { "four_levels", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C\\D", 3 },
+    { "no_occurrence", PROGRAMS, "D:\\Links\\A", 1 },
+    { "empty_programs_folder", "", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 1 },
+    { "equal_to_programs_folder", PROGRAMS, PROGRAMS, 1 },
+    { "case_counts", "c:\\windows\\start menu\\programs", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C\\D", 1 },
+    { "first_occurrence_counts", "\\P", "C:\\P\\A\\P\\B\\C", 3 },
+    { "empty_link_folder", PROGRAMS, "", 1 },
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class LinkDepth : public ::testing::TestWithParam<DepthCase> {};
+
+} // namespace
+
+TEST_P(LinkDepth, CountsTheLevelsBelowTheProgramsFolder)
+{
+    const DepthCase& c = GetParam();
+    EXPECT_EQ(c.nDepth, Link_Depth(c.szProgramsFolder, c.szLinkDir));
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, LinkDepth, ::testing::ValuesIn(depthCases));
+
+// --- Remove_LNK_Files -------------------------------------------------------
+
+namespace {
+
+struct LinkCase
+{
+    const char* szName;
+    std::vector<std::string> create;    // below the scratch directory
+    std::vector<std::string> hidden;
+    const char* szLinkDir;              // relative to the scratch directory
+    int nIterations;                    // -1: Link_Depth from "Programs"
+    bool bWaits;                        // the final inspection removes its folder
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+const LinkCase linkCases[] = {
+    { "zero_passes_leave_a_folder_with_a_link",
+      { "Programs\\A\\x.lnk" }, {}, "Programs\\A", 0, false,
+      { "Programs\\A\\x.lnk" }, {} },
+    { "zero_passes_remove_an_empty_folder",
+      { "Programs\\A\\" }, {}, "Programs\\A", 0, true,
+      { "Programs" }, { "Programs\\A" } },
+    { "one_level_below_programs",
+      { "Programs\\A\\x.lnk", "Programs\\A\\y.lnk", "Programs\\Other\\o.lnk" }, {}, "Programs\\A", -1, false,
+      { "Programs", "Programs\\Other\\o.lnk" }, { "Programs\\A" } },
+    { "programs_folder_holding_a_file_stays",
+      { "Programs\\A\\x.lnk", "Programs\\p.lnk" }, {}, "Programs\\A", -1, false,
+      { "Programs\\p.lnk" }, { "Programs\\A" } },
+    { "subfolder_is_not_descended",
+      { "Programs\\A\\x.lnk", "Programs\\A\\Sub\\s.lnk", "Programs\\Other\\" }, {}, "Programs\\A", -1, false,
+      { "Programs\\A\\Sub\\s.lnk" }, { "Programs\\A\\x.lnk" } },
+    { "three_deep_up_to_an_emptied_top",
+      { "Programs\\A\\B\\C\\c1.lnk", "Programs\\A\\B\\C\\c2.lnk", "Programs\\A\\B\\b.lnk", "Programs\\Other\\" }, {},
+      "Programs\\A\\B\\C", -1, true,
+      { "Programs", "Programs\\Other" }, { "Programs\\A" } },
+    { "three_deep_top_holding_a_file",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\a.txt" }, {}, "Programs\\A\\B\\C", 2, false,
+      { "Programs\\A\\a.txt" }, { "Programs\\A\\B" } },
+    { "three_deep_middle_holding_a_folder",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\b.lnk", "Programs\\A\\B\\Keep\\k.lnk" }, {},
+      "Programs\\A\\B\\C", 2, false,
+      { "Programs\\A\\B\\Keep\\k.lnk" }, { "Programs\\A\\B\\C", "Programs\\A\\B\\b.lnk" } },
+    { "missing_link_folder_still_goes_up",
+      { "Programs\\A\\" }, {}, "Programs\\A\\B", 1, true,
+      { "Programs" }, { "Programs\\A" } },
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class LinkFolder : public ::testing::TestWithParam<LinkCase> {};
+
+} // namespace
+
+TEST_P(LinkFolder, IsEmptiedAndRemovedToItsDepth)
+{
+    const LinkCase& c = GetParam();
+    ScratchDir dir;
+    Build_Tree(dir.Path(), c.create);
+    Mark_Hidden(dir.Path(), c.hidden);
+
+    std::string sLinkDir = dir / c.szLinkDir;
+    unsigned nIterations = c.nIterations >= 0 ? static_cast<unsigned>(c.nIterations)
+                                              : Link_Depth((dir / "Programs").c_str(), sLinkDir.c_str());
+    DWORD dwStart = GetTickCount();
+    Remove_LNK_Files(sLinkDir.c_str(), nIterations);
+    DWORD dwElapsed = GetTickCount() - dwStart;
+
+    Expect_Present(dir.Path(), c.present);
+    Expect_Absent(dir.Path(), c.absent);
+    if (c.bWaits)
+        EXPECT_GE(dwElapsed, 990u) << "the top folder goes only after the pause";
+    else
+        EXPECT_LT(dwElapsed, 900u) << "a folder left in place costs no pause";
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, LinkFolder, ::testing::ValuesIn(linkCases));
+
+TEST(LinkFolder, EmptyTextDoesNothing)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "x.lnk", "E\\" });
+    CurrentDirScope cwd(dir.Path());
+    DWORD dwStart = GetTickCount();
+    Remove_LNK_Files("", 3);
+    EXPECT_LT(GetTickCount() - dwStart, 900u);
+    Expect_Present(dir.Path(), { "x.lnk", "E" });
+}
+
+// --- Remove_Program_Directories ----------------------------------------------
+
+namespace {
+
+struct ParentCase
+{
+    const char* szName;
+    std::vector<std::string> create;    // below the drive's root
+    std::vector<std::string> hidden;
+    const char* szDir;                  // below the drive's root
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+const ParentCase parentCases[] = {
+    { "gone_component_and_empty_parent",
+      { "K\\" }, {}, "K\\Q",
+      {}, { "K" } },
+    { "parent_holding_an_archive_file",
+      { "K\\Q\\", "K\\f.txt" }, {}, "K\\Q",
+      { "K\\f.txt" }, { "K\\Q" } },
+    { "trailing_backslash",
+      { "K\\Q\\" }, {}, "K\\Q\\",
+      {}, { "K" } },
+    { "trailing_backslash_parent_holding_a_file",
+      { "K\\Q\\", "K\\f.txt" }, {}, "K\\Q\\",
+      { "K\\f.txt" }, { "K\\Q" } },
+    { "component_holding_a_file",
+      { "K\\Q\\f.txt" }, {}, "K\\Q",
+      { "K\\Q\\f.txt" }, {} },
+    { "parent_holding_a_hidden_folder",
+      { "K\\Q\\", "K\\H\\" }, { "K\\H" }, "K\\Q",
+      { "K\\H" }, { "K\\Q" } },
+    { "dot_file_does_not_block",
+      { "P\\K\\Q\\", "P\\K\\.x" }, {}, "P\\K\\Q",
+      { "P\\K\\.x" }, { "P\\K\\Q" } },
+    { "several_levels",
+      { "P\\K\\Q\\", "keep.txt" }, {}, "P\\K\\Q",
+      { "keep.txt" }, { "P" } },
+    { "slashes_are_not_cut",
+      { "K\\Q\\" }, {}, "K/Q",
+      { "K" }, { "K\\Q" } },
+};
+
+void PrintTo(const ParentCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ParentDirectories : public ::testing::TestWithParam<ParentCase> {};
+
+} // namespace
+
+TEST_P(ParentDirectories, AreRemovedUpToTheDrive)
+{
+    const ParentCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "root"));
+    FakeDrive drive(dir / "root");
+    ASSERT_TRUE(drive.Ok()) << "no drive letter could be mapped";
+    Build_Tree(drive.Root(), c.create);
+    Mark_Hidden(drive.Root(), c.hidden);
+
+    std::string sDir = drive.Root() + "\\" + c.szDir;
+    EXPECT_TRUE(Remove_Program_Directories(sDir.c_str()));
+
+    Expect_Present(drive.Root(), c.present);
+    Expect_Absent(drive.Root(), c.absent);
+    EXPECT_TRUE(Dir_Exists(dir / "root")) << "the drive itself is never touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, ParentDirectories, ::testing::ValuesIn(parentCases));
+
+TEST(ParentDirectories, StopAtTheRootOfAShare)
+{
+    FakeShare share;
+    ASSERT_TRUE(share.Ok()) << "no share could be made";
+    Build_Tree(share.Root(), { "K\\Q\\" });
+    EXPECT_TRUE(Remove_Program_Directories((share.Root() + "\\K\\Q").c_str()));
+    EXPECT_FALSE(Exists(share.Root() + "\\K"));
+    EXPECT_TRUE(Dir_Exists(share.Root() + "\\"));
+}
+
+TEST(ParentDirectories, RelativeTextWithoutBackslashEnds)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "Kdir\\" });
+    CurrentDirScope cwd(dir.Path());
+    EXPECT_TRUE(Remove_Program_Directories("Kdir"));
+    EXPECT_FALSE(Exists(dir / "Kdir"));
+    EXPECT_TRUE(Dir_Exists(dir.Path()));
+}
+
+TEST(ParentDirectories, EmptyTextGivesFalse)
+{
+    EXPECT_FALSE(Remove_Program_Directories(""));
+}
+
+// --- Remove_Program_Files -----------------------------------------------------
+
+TEST(ProgramFiles, OnlyTheLastComponentOfTheNameCounts)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "x.dll", "sub\\x.dll", "other\\y.dll", "other\\z.dll", "other\\deeper\\" });
+    FileListScope list({ Make_Entry(dir.Path() + "\\", "sub\\x.dll"),
+                         Make_Entry(dir / "other", "y.dll"),
+                         Make_Entry(dir / "other\\deeper\\", "..\\z.dll") });
+
+    PathBuffer destination(dir.Path());
+    EXPECT_TRUE(Remove_Program_Files(destination.sz));
+
+    Expect_Absent(dir.Path(), { "x.dll", "other\\y.dll" });
+    Expect_Present(dir.Path(), { "sub\\x.dll", "other\\z.dll" });
+    EXPECT_EQ(dir / "other\\", list.Entry(1).szDirectory) << "the entry's directory gains its backslash";
+}
+
+TEST(ProgramFiles, NoListOrNoTextDeletesNothing)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "x.dll" });
+    PathBuffer destination(dir.Path());
+    {
+        FileListScope empty({});
+        EXPECT_FALSE(Remove_Program_Files(destination.sz));
+    }
+    {
+        FileListScope none({});
+        UnlinkFiles = nullptr;
+        EXPECT_FALSE(Remove_Program_Files(destination.sz));
+    }
+    {
+        FileListScope list({ Make_Entry(dir.Path() + "\\", "x.dll") });
+        EXPECT_FALSE(Remove_Program_Files(""));
+    }
+    EXPECT_TRUE(File_Exists(dir / "x.dll"));
+}
+
+// --- paths that would not fit their buffers --------------------------------
+
+// A listed file whose path would pass 259 characters is skipped; the file
+// that a cut path would name stays.
+TEST(TooLong, ListedFilePathIsSkipped)
+{
+    ScratchDir dir;
+    std::string sDeep = dir / Name_To_Length(dir.Path(), 253);     // 253 characters
+    ASSERT_TRUE(Make_Long_Dir(sDeep));
+    std::string sVictim = sDeep + "\\x.dll";                        // 259: what a cut would name
+    std::string sListed = sDeep + "\\a.dll";
+    ASSERT_TRUE(Make_Long_File(sVictim));
+    ASSERT_TRUE(Make_Long_File(sListed));
+
+    FileListScope list({ Make_Entry(sDeep + "\\", "a.dll"), Make_Entry(sDeep + "\\", "x.dllzzz") });
+    PathBuffer destination(sDeep);
+    EXPECT_TRUE(Remove_Program_Files(destination.sz));
+
+    EXPECT_FALSE(Long_Exists(sListed)) << "a path that fits is deleted";
+    EXPECT_TRUE(Long_Exists(sVictim)) << "a path that does not fit is never cut and used";
+    Remove_Long_File(sVictim);
+    Remove_Long_Dir(sDeep);
+}
+
+// Entries of the component directory whose paths would not fit are passed
+// over; the directory then stays because it is not empty.
+TEST(TooLong, ComponentEntriesAreSkipped)
+{
+    ScratchDir dir;
+    std::string sDest = dir / Name_To_Length(dir.Path(), 245);      // 245 characters
+    ASSERT_TRUE(Make_Long_Dir(sDest));
+    std::string sFile = sDest + "\\f";                                          // fits
+    std::string sLongFile = sDest + "\\" + Name_To_Length(sDest, 262, 'n');     // does not
+    std::string sSub = sDest + "\\s";                                           // fits, probe too
+    std::string sLongSub = sDest + "\\" + Name_To_Length(sDest, 258, 's');      // fits, its probe does not
+    ASSERT_TRUE(Make_Long_File(sFile));
+    ASSERT_TRUE(Make_Long_File(sLongFile));
+    ASSERT_TRUE(Make_Long_Dir(sSub));
+    ASSERT_TRUE(Make_Long_Dir(sLongSub));
+
+    PathBuffer destination(sDest);
+    EXPECT_TRUE(Remove_Component_Directory(destination.sz));
+
+    EXPECT_FALSE(Long_Exists(sFile));
+    EXPECT_FALSE(Long_Exists(sSub));
+    EXPECT_TRUE(Long_Exists(sLongFile));
+    EXPECT_TRUE(Long_Exists(sLongSub));
+    EXPECT_TRUE(Long_Exists(sDest));
+    Remove_Long_File(sLongFile);
+    Remove_Long_Dir(sLongSub);
+    Remove_Long_Dir(sDest);
+}
+
+TEST(TooLong, LinkEntriesAreSkipped)
+{
+    ScratchDir dir;
+    std::string sLink = dir / Name_To_Length(dir.Path(), 250);      // 250 characters
+    ASSERT_TRUE(Make_Long_Dir(sLink));
+    std::string sLinkFile = sLink + "\\x.lnk";
+    std::string sLongFile = sLink + "\\" + Name_To_Length(sLink, 265, 'n');
+    ASSERT_TRUE(Make_Long_File(sLinkFile));
+    ASSERT_TRUE(Make_Long_File(sLongFile));
+    Build_Tree(dir.Path(), { "other.lnk" });         // keeps the folder above in use
+
+    Remove_LNK_Files(sLink.c_str(), 1);
+
+    EXPECT_FALSE(Long_Exists(sLinkFile));
+    EXPECT_TRUE(Long_Exists(sLongFile));
+    EXPECT_TRUE(Long_Exists(sLink));
+    Remove_Long_File(sLongFile);
+    Remove_Long_Dir(sLink);
+}
+
+// A level whose listing pattern would not fit is not looked into: its own
+// removal is still tried (it only succeeds on an empty folder) and the walk
+// goes on upward.
+TEST(TooLong, ParentWalkPassesOverALevelItCannotList)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "root"));
+    FakeDrive drive(dir / "root");
+    ASSERT_TRUE(drive.Ok()) << "no drive letter could be mapped";
+    ASSERT_TRUE(Make_Dirs(drive.Root() + "\\P\\K"));
+    std::string sKeep = drive.Root() + "\\P\\K\\" + Name_To_Length(drive.Root() + "\\P\\K", 257);
+    std::string sGone = drive.Root() + "\\P\\" + Name_To_Length(drive.Root() + "\\P", 257);
+    ASSERT_TRUE(Make_Long_Dir(sKeep));
+    ASSERT_TRUE(Make_Long_File(sKeep + "\\f.txt"));
+    ASSERT_TRUE(Make_Long_Dir(sGone));
+
+    EXPECT_TRUE(Remove_Program_Directories(sKeep.c_str()));
+    EXPECT_TRUE(Long_Exists(sKeep + "\\f.txt"));
+    EXPECT_TRUE(Dir_Exists(drive.Root() + "\\P\\K"));
+
+    EXPECT_TRUE(Remove_Program_Directories(sGone.c_str()));
+    EXPECT_FALSE(Long_Exists(sGone));
+    EXPECT_TRUE(Dir_Exists(drive.Root() + "\\P")) << "P still holds K";
+
+    Remove_Long_File(sKeep + "\\f.txt");
+    Remove_Long_Dir(sKeep);
+}
