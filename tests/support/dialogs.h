@@ -33,8 +33,8 @@ struct SeenDialog
     const SeenControl* Control(int nId) const;
     // The text of control nId; "<none>" when there is no such control.
     std::string Text(int nId) const;
-    // The static text of a message box (control 65535, which reads as -1).
-    std::string Message() const { return Text(-1); }
+    // The static text of a message box (control 65535).
+    std::string Message() const { return Text(0xFFFF); }
 };
 
 struct Answer

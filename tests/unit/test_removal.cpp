@@ -721,11 +721,11 @@ void PrintTo(const LinkCase& c, std::ostream* os)
     *os << c.szName;
 }
 
-class LinkFolder : public ::testing::TestWithParam<LinkCase> {};
+class LinkFolderRemoval : public ::testing::TestWithParam<LinkCase> {};
 
 } // namespace
 
-TEST_P(LinkFolder, IsEmptiedAndRemovedToItsDepth)
+TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
 {
     const LinkCase& c = GetParam();
     ScratchDir dir;
@@ -747,9 +747,9 @@ TEST_P(LinkFolder, IsEmptiedAndRemovedToItsDepth)
         EXPECT_LT(dwElapsed, 900u) << "a folder left in place costs no pause";
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, LinkFolder, ::testing::ValuesIn(linkCases));
+INSTANTIATE_TEST_SUITE_P(Removal, LinkFolderRemoval, ::testing::ValuesIn(linkCases));
 
-TEST(LinkFolder, EmptyTextDoesNothing)
+TEST(LinkFolderRemoval, EmptyTextDoesNothing)
 {
     ScratchDir dir;
     Build_Tree(dir.Path(), { "x.lnk", "E\\" });
