@@ -32,8 +32,9 @@ struct SeenDialog
     const SeenControl* Control(int nId) const;
     // The text of control nId; "<none>" when there is no such control.
     std::string Text(int nId) const;
-    // The static text of a message box (control 65535).
-    std::string Message() const { return Text(0xFFFF); }
+    // The static text of a message box: control 65535, which the
+    // description keeps as -1 like every other unnumbered control.
+    std::string Message() const { return Text(-1); }
 };
 
 struct Answer
