@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,40 @@ TEST(ArgumentTable, MoreThanNineTokensFillTheTableAndNothingBeyond)
         ASSERT_EQ(c, 0x5A);
     for (char c : block.after)
         ASSERT_EQ(c, 0x5A);
+}
+
+TEST(ArgumentTable, UnusedSlotsAreZeroAndDestructionClearsEverything)
+{
+    alignas(ArgumentTable) unsigned char storage[sizeof(ArgumentTable)];
+    memset(storage, 0x5A, sizeof(storage));
+    ArgumentTable* pTable = new (storage) ArgumentTable(nullptr, "prog /a \"b c\"");
+    ASSERT_EQ(pTable->Get_Count(), 4);
+    for (int i = 0; i < ArgumentTable::SLOT_COUNT; ++i)
+    {
+        const char* szSlot = pTable->Get_Argument(i);
+        size_t nLength = strnlen(szSlot, ArgumentTable::SLOT_SIZE);
+        ASSERT_LT(nLength, static_cast<size_t>(ArgumentTable::SLOT_SIZE)) << "slot " << i << " is terminated";
+        size_t nFrom = i < pTable->Get_Count() ? nLength : 0;
+        for (size_t j = nFrom; j < ArgumentTable::SLOT_SIZE; ++j)
+            ASSERT_EQ(szSlot[j], '\0') << "slot " << i << " character " << j;
+    }
+    EXPECT_STREQ(pTable->Get_Argument(3), "b c");
+
+    // What the destructor left, read from the storage as bytes: the count
+    // is -1 and every character of every slot is zero. The count comes
+    // first, the slots right after it.
+    size_t nSlots = reinterpret_cast<const unsigned char*>(pTable->Get_Argument(0)) - storage;
+    ASSERT_EQ(nSlots, sizeof(int));
+    pTable->~ArgumentTable();
+    const volatile unsigned char* pBytes = storage;
+    int nCount;
+    unsigned char counted[sizeof(nCount)];
+    for (size_t i = 0; i < sizeof(counted); ++i)
+        counted[i] = pBytes[i];
+    memcpy(&nCount, counted, sizeof(nCount));
+    EXPECT_EQ(nCount, -1);
+    for (size_t i = nSlots; i < nSlots + ArgumentTable::SLOT_COUNT * ArgumentTable::SLOT_SIZE; ++i)
+        ASSERT_EQ(pBytes[i], 0) << "byte " << i - nSlots << " of the slots";
 }
 
 TEST(ArgumentTable, SlotZeroIsTheModulePathFromTheSystem)
