@@ -16,10 +16,12 @@ ArgumentTable::ArgumentTable(HINSTANCE hInstance, const char* szCommandLine)
         Split_Command_Line(szCommandLine);
 }
 
+// The clearing is done through volatile writes: as plain stores into an
+// object whose life ends here the compiler would drop them.
 ArgumentTable::~ArgumentTable()
 {
-    nCount = -1;
-    memset(szArgs, 0, sizeof(szArgs));
+    *static_cast<volatile int*>(&nCount) = -1;
+    SecureZeroMemory(szArgs, sizeof(szArgs));
 }
 
 // A path cut to 79 characters could name another directory, which the

@@ -29,6 +29,8 @@ void WindowsVersion::Fill(const OSVERSIONINFOA& info)
     nBuild = info.dwBuildNumber;
     bWin9x = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
     bWinNT = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    // The system's text need not be terminated; at most 127 characters are
+    // taken and the rest stays zero.
     memset(szServicePack, 0, sizeof(szServicePack));
     memcpy(szServicePack, info.szCSDVersion, strnlen(info.szCSDVersion, sizeof(szServicePack) - 1));
 }

@@ -35,8 +35,9 @@ void Show_Uninstaller_Box(UINT idText, const char* szArgument)
 
 LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
-    char szProgramsFolder[PATH_SIZE];
-    char szLinkDir[PATH_SIZE];
+    // Empty until filled, so that no step or trace line reads an unset buffer.
+    char szProgramsFolder[PATH_SIZE] = "";
+    char szLinkDir[PATH_SIZE] = "";
     int nUsage = 0;
 
     Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
