@@ -1,6 +1,157 @@
 #include "confirm_dialog.h"
-// TODO(stub)
+
+#include "msgbox.h"
+#include "program.h"
+#include "resource_ids.h"
+#include "text.h"
+
 const char ConfirmDialogName[] = "ConfirmDialog";
-INT_PTR CALLBACK Confirm_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-RECT Centred_Dialog_Rect(const RECT&, const RECT&, int) { RECT r = {}; return r; }
+
+namespace {
+
+// What one role puts into the template's texts; 0 leaves a control empty.
+struct DialogRole
+{
+    UINT idsFirst;      // a format whose every %s takes the component's name
+    UINT idsSecond;
+    UINT idsClosing;
+};
+
+const DialogRole ConfirmRole = { IDS_CONFIRM_INTRO, IDS_CONFIRM_SAVE, IDS_CONFIRM_CLOSING };
+const DialogRole UsageWarningRole = { IDS_USAGE_WARNING, 0, 0 };
+
+// The client rectangle of each open dialog, measured after it was moved;
+// the two roles keep their own.
+RECT rcConfirmClient;
+RECT rcUsageWarningClient;
+
+void Set_Item_Text(HWND hDialog, int nId, UINT idText)
+{
+    char szText[TEXT_SIZE];
+    Load_Text(AppInstance, idText, szText);
+    SetDlgItemTextA(hDialog, nId, szText);
+}
+
+void Set_First_Paragraph(HWND hDialog, UINT idFormat)
+{
+    char szFormat[TEXT_SIZE];
+    char szName[TEXT_SIZE];
+    char szText[TEXT_SIZE];
+    Load_Text(AppInstance, idFormat, szFormat);
+    Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
+    // The formats are our own string resources, with one or two %s; the
+    // name is passed for both, an unused argument is ignored.
+    Format_Text(szText, sizeof(szText), szFormat, szName, szName);
+    SetDlgItemTextA(hDialog, IDC_PARAGRAPH1, szText);
+}
+
+void Centre_Dialog(HWND hDialog, RECT* prcKept)
+{
+    RECT rcDesktop;
+    RECT rcClient;
+    GetClientRect(GetDesktopWindow(), &rcDesktop);
+    GetClientRect(hDialog, &rcClient);
+    RECT rcNew = Centred_Dialog_Rect(rcDesktop, rcClient, GetSystemMetrics(SM_CYCAPTION));
+    MoveWindow(hDialog, rcNew.left, rcNew.top, rcNew.right - rcNew.left,
+               rcNew.bottom - rcNew.top, TRUE);
+    GetClientRect(hDialog, prcKept);
+}
+
+void Init_Dialog(HWND hDialog, const DialogRole& role, RECT* prcKept)
+{
+    SendMessageA(hDialog, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconA(AppInstance, Program.szIcon)));
+
+    char szCaption[TEXT_SIZE];
+    Load_Text(AppInstance, IDS_UNINST_CAPTION, szCaption);
+    SetWindowTextA(hDialog, szCaption);
+    Set_Item_Text(hDialog, IDC_NEXT, IDS_NEXT);
+    Set_Item_Text(hDialog, IDC_CANCEL, IDS_CANCEL);
+
+    Set_First_Paragraph(hDialog, role.idsFirst);
+    if (role.idsSecond != 0)
+        Set_Item_Text(hDialog, IDC_PARAGRAPH2, role.idsSecond);
+    if (role.idsClosing != 0)
+        Set_Item_Text(hDialog, IDC_CLOSING, role.idsClosing);
+
+    ShowWindow(GetDlgItem(hDialog, IDC_CHECK1), SW_HIDE);
+    ShowWindow(GetDlgItem(hDialog, IDC_CHECK2), SW_HIDE);
+
+    Centre_Dialog(hDialog, prcKept);
+}
+
+void End_Dialog(HWND hDialog, INT_PTR nResult, RECT* prcKept)
+{
+    SetRectEmpty(prcKept);
+    EndDialog(hDialog, nResult);
+}
+
+// The low four bits of a system command's wParam belong to the system.
+bool Is_Close_Command(WPARAM wParam)
+{
+    return (wParam & 0xFFF0) == SC_CLOSE;
+}
+
+} // namespace
+
+RECT Centred_Dialog_Rect(const RECT& rcDesktop, const RECT& rcClient, int nCaption)
+{
+    // The new outer size is the old client size plus one caption; the frame
+    // is not counted. Integer division truncates toward zero, also for a
+    // dialog larger than the desktop.
+    int nWidth = rcClient.right - rcClient.left;
+    int nHeight = rcClient.bottom - rcClient.top + nCaption;
+    int nLeft = (rcDesktop.right - rcDesktop.left - nWidth) / 2;
+    int nTop = (rcDesktop.bottom - rcDesktop.top - nHeight) / 2;
+    RECT rcNew = { nLeft, nTop, nLeft + nWidth, nTop + nHeight };
+    return rcNew;
+}
+
+INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
+{
+    switch (nMessage)
+    {
+    case WM_INITDIALOG:
+        Init_Dialog(hDialog, ConfirmRole, &rcConfirmClient);
+        return TRUE;
+    case WM_COMMAND:
+    {
+        // Only the two buttons end it; Escape's IDCANCEL does nothing here.
+        int nId = LOWORD(wParam);
+        if (nId == IDC_NEXT || nId == IDC_CANCEL)
+            End_Dialog(hDialog, nId, &rcConfirmClient);
+        break;
+    }
+    case WM_SYSCOMMAND:
+        if (Is_Close_Command(wParam))
+            End_Dialog(hDialog, SC_CLOSE, &rcConfirmClient);
+        break;
+    case WM_SETFOCUS:
+    case WM_LBUTTONDBLCLK:
+        InvalidateRect(hDialog, &rcConfirmClient, TRUE);
+        break;
+    }
+    return 0;
+}
+
+INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
+{
+    switch (nMessage)
+    {
+    case WM_INITDIALOG:
+        Init_Dialog(hDialog, UsageWarningRole, &rcUsageWarningClient);
+        return TRUE;
+    case WM_COMMAND:
+        End_Dialog(hDialog, LOWORD(wParam), &rcUsageWarningClient);
+        break;
+    case WM_SYSCOMMAND:
+        if (Is_Close_Command(wParam))
+            End_Dialog(hDialog, IDC_CANCEL, &rcUsageWarningClient);
+        break;
+    case WM_SETFOCUS:
+    case WM_LBUTTONDBLCLK:
+        InvalidateRect(hDialog, &rcUsageWarningClient, TRUE);
+        break;
+    }
+    return 0;
+}

@@ -1,1 +1,504 @@
+// The dialog ConfirmDialog in both roles, driven the way a user drives it,
+// and the pictures it and the programs carry.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "confirm_dialog.h"
+#include "dialogs.h"
+#include "program.h"
+#include "resource_ids.h"
+
+namespace {
+
+const char ComponentName[] = "Vodavi Rizidira Zovozoduze";
+const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
+
+std::string Str(const RECT& rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + " " +
+           std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top);
+}
+
+// ---------------------------------------------------------------------------
+// The centring computation
+
+struct CentreCase
+{
+    const char* szName;
+    RECT rcDesktop;
+    RECT rcClient;
+    int nCaption;
+    RECT rcExpected;
+};
+
+const CentreCase centreCases[] = {
+    { "desktop_800x600", { 0, 0, 800, 600 }, { 0, 0, 472, 333 }, 18, { 164, 124, 636, 475 } },
+    { "odd_remainders_truncate", { 0, 0, 801, 601 }, { 0, 0, 470, 332 }, 18, { 165, 125, 635, 475 } },
+    { "no_caption", { 0, 0, 1024, 768 }, { 0, 0, 400, 300 }, 0, { 312, 234, 712, 534 } },
+    { "fills_desktop", { 0, 0, 472, 351 }, { 0, 0, 472, 333 }, 18, { 0, 0, 472, 351 } },
+    // Larger than the desktop: negative halves truncate toward zero.
+    { "larger_than_desktop", { 0, 0, 400, 300 }, { 0, 0, 473, 333 }, 18, { -36, -25, 437, 326 } },
+    { "client_origin_ignored", { 0, 0, 800, 600 }, { 5, 7, 477, 340 }, 18, { 164, 124, 636, 475 } },
+};
+
+void PrintTo(const CentreCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class DialogCentring : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(DialogCentring, MovesToTheMiddleWithOneCaptionAdded)
+{
+    const CentreCase& c = GetParam();
+    RECT rc = Centred_Dialog_Rect(c.rcDesktop, c.rcClient, c.nCaption);
+    EXPECT_EQ(Str(c.rcExpected), Str(rc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogCentring, ::testing::ValuesIn(centreCases),
+                         [](const ::testing::TestParamInfo<CentreCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+// ---------------------------------------------------------------------------
+// The dialog in its two roles
+
+enum Role { CONFIRM, WARNING };
+
+void PrintTo(Role role, std::ostream* os)
+{
+    *os << (role == CONFIRM ? "confirm" : "warning");
+}
+
+DLGPROC Proc_Of(Role role)
+{
+    return role == CONFIRM ? Confirm_Dialog_Proc : Usage_Warning_Dialog_Proc;
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppInstance = GetModuleHandleA(nullptr); }
+
+    static INT_PTR Open(Role role)
+    {
+        return DialogBoxParamA(AppInstance, ConfirmDialogName, nullptr, Proc_Of(role), 0);
+    }
+};
+
+struct AnswerCase
+{
+    const char* szName;
+    Role role;
+    std::vector<Answer> answers;
+    INT_PTR nResult;
+    size_t nSeen;               // times the answerer found the dialog open
+};
+
+const AnswerCase answerCases[] = {
+    { "confirm_next", CONFIRM, { Answer::Press(IDC_NEXT) }, 100, 1 },
+    { "confirm_cancel", CONFIRM, { Answer::Press(IDC_CANCEL) }, 101, 1 },
+    { "confirm_close_box", CONFIRM, { Answer::Close() }, 61536, 1 },
+    { "confirm_escape_ignored", CONFIRM, { Answer::Escape(), Answer::Press(IDC_CANCEL) }, 101, 2 },
+    { "confirm_enter_is_next", CONFIRM, { Answer::Enter() }, 100, 1 },
+    { "warning_next", WARNING, { Answer::Press(IDC_NEXT) }, 100, 1 },
+    { "warning_cancel", WARNING, { Answer::Press(IDC_CANCEL) }, 101, 1 },
+    { "warning_close_box", WARNING, { Answer::Close() }, 101, 1 },
+    { "warning_escape", WARNING, { Answer::Escape() }, 2, 1 },
+    { "warning_enter_is_next", WARNING, { Answer::Enter() }, 100, 1 },
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class DialogAnswers : public DialogTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DialogAnswers, EndWithTheResultOfTheAnswer)
+{
+    const AnswerCase& c = GetParam();
+    DialogAnswerer answerer(c.answers);
+    INT_PTR nResult = Open(c.role);
+    EXPECT_EQ(c.nResult, nResult);
+    ASSERT_EQ(c.nSeen, answerer.Seen().size());
+    for (size_t i = 0; i < answerer.Seen().size(); ++i)
+        EXPECT_EQ(i > 0, answerer.Seen()[i].bAgain) << "look " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogAnswers, ::testing::ValuesIn(answerCases),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+struct TextCase
+{
+    const char* szName;
+    Role role;
+    std::string sFirst;
+    std::string sSecond;
+    std::string sClosing;
+};
+
+const TextCase textCases[] = {
+    { "confirm", CONFIRM,
+      std::string("This program will uninstall ") + ComponentName + " from your system.",
+      "Please save any files you do not want removed before continuing with the uninstallation. ",
+      "Click Cancel button to quit the Uninstall program. Click Next to continue with the "
+      "uninstallation." },
+    { "warning", WARNING,
+      std::string("There are other products that need the ") + ComponentName +
+          ".  If you choose to remove the " + ComponentName +
+          ", you may not be able to run those products.",
+      "", "" },
+};
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class DialogTexts : public DialogTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(DialogTexts, ShowTheRolesTextsAndHideTheCheckBoxes)
+{
+    const TextCase& c = GetParam();
+    DialogAnswerer answerer({ Answer::Press(IDC_CANCEL) });
+    Open(c.role);
+    ASSERT_EQ(1u, answerer.Seen().size());
+    const SeenDialog& dialog = answerer.Seen()[0];
+    EXPECT_EQ(Caption, dialog.sCaption);
+    EXPECT_EQ("&Next", dialog.Text(IDC_NEXT));
+    EXPECT_EQ("&Cancel", dialog.Text(IDC_CANCEL));
+    EXPECT_EQ(c.sFirst, dialog.Text(IDC_PARAGRAPH1));
+    EXPECT_EQ(c.sSecond, dialog.Text(IDC_PARAGRAPH2));
+    EXPECT_EQ("", dialog.Text(IDC_PARAGRAPH3));
+    EXPECT_EQ(c.sClosing, dialog.Text(IDC_CLOSING));
+    for (int nId : { IDC_CHECK1, IDC_CHECK2 })
+    {
+        const SeenControl* pBox = dialog.Control(nId);
+        ASSERT_NE(nullptr, pBox) << nId;
+        EXPECT_FALSE(pBox->bVisible) << "check box " << nId;
+    }
+    for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3,
+                     IDC_CLOSING, IDC_PICTURE, -1 })
+    {
+        const SeenControl* pControl = dialog.Control(nId);
+        ASSERT_NE(nullptr, pControl) << nId;
+        EXPECT_TRUE(pControl->bVisible) << "control " << nId;
+    }
+    EXPECT_EQ(10u, dialog.controls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DialogTexts, ::testing::ValuesIn(textCases),
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+class DialogPlacement : public DialogTest, public ::testing::WithParamInterface<Role> {};
+
+INT_PTR CALLBACK Plain_Dialog_Proc(HWND, UINT nMessage, WPARAM, LPARAM)
+{
+    return nMessage == WM_INITDIALOG;
+}
+
+// The client rectangle the template gives before any procedure moves it.
+RECT Template_Client_Rect()
+{
+    RECT rc = {};
+    HWND hDialog = CreateDialogParamA(AppInstance, ConfirmDialogName, nullptr, Plain_Dialog_Proc, 0);
+    if (hDialog)
+    {
+        GetClientRect(hDialog, &rc);
+        DestroyWindow(hDialog);
+    }
+    return rc;
+}
+
+TEST_P(DialogPlacement, IsWhereTheCentringRulePutsIt)
+{
+    RECT rcTemplate = Template_Client_Rect();
+    ASSERT_GT(rcTemplate.right, 0);
+    RECT rcDesktop;
+    GetClientRect(GetDesktopWindow(), &rcDesktop);
+    RECT rcExpected = Centred_Dialog_Rect(rcDesktop, rcTemplate, GetSystemMetrics(SM_CYCAPTION));
+
+    DialogAnswerer answerer({ Answer::Press(IDC_CANCEL) });
+    Open(GetParam());
+    ASSERT_EQ(1u, answerer.Seen().size());
+    const SeenDialog& dialog = answerer.Seen()[0];
+    EXPECT_EQ(Str(rcExpected), Str(dialog.rcWindow))
+        << "desktop " << Str(rcDesktop) << ", template client " << Str(rcTemplate);
+    // The frame is not counted, so the client area shrank.
+    EXPECT_LT(dialog.rcClient.right, rcTemplate.right);
+    EXPECT_LT(dialog.rcClient.bottom, rcTemplate.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DialogPlacement, ::testing::Values(CONFIRM, WARNING),
+                         [](const ::testing::TestParamInfo<Role>& info) {
+                             return std::string(info.param == CONFIRM ? "confirm" : "warning");
+                         });
+
+// Runs fnLook on the dialog from inside its modal loop, then cancels it.
+class DialogLook : public DialogTest, public ::testing::WithParamInterface<Role>
+{
+protected:
+    void Look_Then_Cancel(std::function<void(HWND)> fn)
+    {
+        fnLook = fn;
+        bLooked = false;
+        UINT_PTR nTimer = SetTimer(nullptr, 0, 30, On_Timer);
+        Open(GetParam());
+        KillTimer(nullptr, nTimer);
+        EXPECT_TRUE(bLooked);
+    }
+
+private:
+    static void CALLBACK On_Timer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND hDialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), Find_Dialog, reinterpret_cast<LPARAM>(&hDialog));
+        if (!hDialog || bLooked)
+            return;
+        bLooked = true;
+        fnLook(hDialog);
+        PostMessageA(GetDlgItem(hDialog, IDC_CANCEL), BM_CLICK, 0, 0);
+    }
+
+    static BOOL CALLBACK Find_Dialog(HWND hWnd, LPARAM lParam)
+    {
+        if (!Is_Dialog(hWnd) || !IsWindowVisible(hWnd))
+            return TRUE;
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+
+    static std::function<void(HWND)> fnLook;
+    static bool bLooked;
+};
+
+std::function<void(HWND)> DialogLook::fnLook;
+bool DialogLook::bLooked;
+
+TEST_P(DialogLook, CarriesTheSmallIcon)
+{
+    LRESULT nIcon = 0;
+    Look_Then_Cancel([&](HWND hDialog) { nIcon = SendMessageA(hDialog, WM_GETICON, ICON_SMALL, 0); });
+    EXPECT_NE(0, nIcon);
+}
+
+TEST_P(DialogLook, ShowsTheBitmapBesideTheTextsInsideTheClientArea)
+{
+    std::vector<std::string> faults;
+    Look_Then_Cancel([&](HWND hDialog) {
+        HWND hPicture = GetDlgItem(hDialog, IDC_PICTURE);
+        if (!SendMessageA(hPicture, STM_GETIMAGE, IMAGE_BITMAP, 0))
+            faults.push_back("the picture shows no bitmap");
+        RECT rcClient;
+        GetClientRect(hDialog, &rcClient);
+        MapWindowPoints(hDialog, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+        RECT rcPicture;
+        GetWindowRect(hPicture, &rcPicture);
+        if (rcPicture.right - rcPicture.left != 121 || rcPicture.bottom - rcPicture.top != 260)
+            faults.push_back("picture " + Str(rcPicture) + " is not 121x260");
+        for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3,
+                         IDC_CLOSING, IDC_PICTURE })
+        {
+            RECT rc;
+            RECT rcBoth;
+            GetWindowRect(GetDlgItem(hDialog, nId), &rc);
+            UnionRect(&rcBoth, &rc, &rcClient);
+            if (!EqualRect(&rcBoth, &rcClient))
+                faults.push_back("control " + std::to_string(nId) + " " + Str(rc) +
+                                 " leaves the client area " + Str(rcClient));
+            if (nId != IDC_PICTURE && IntersectRect(&rcBoth, &rc, &rcPicture))
+                faults.push_back("control " + std::to_string(nId) + " overlaps the picture");
+        }
+    });
+    for (const std::string& s : faults)
+        ADD_FAILURE() << s;
+}
+
+// Focus and a double click outside the controls erase the whole client area.
+TEST_P(DialogLook, RepaintsTheClientAreaOnFocusAndDoubleClick)
+{
+    std::vector<std::string> faults;
+    Look_Then_Cancel([&](HWND hDialog) {
+        RECT rcClient;
+        GetClientRect(hDialog, &rcClient);
+        const UINT messages[] = { WM_SETFOCUS, WM_LBUTTONDBLCLK };
+        for (UINT nMessage : messages)
+        {
+            ValidateRect(hDialog, nullptr);
+            SendMessageA(hDialog, nMessage, 0, MAKELPARAM(2, 2));
+            RECT rcUpdate = {};
+            GetUpdateRect(hDialog, &rcUpdate, FALSE);
+            if (!EqualRect(&rcUpdate, &rcClient))
+                faults.push_back("message " + std::to_string(nMessage) + " left " + Str(rcUpdate) +
+                                 " to repaint, not " + Str(rcClient));
+        }
+    });
+    for (const std::string& s : faults)
+        ADD_FAILURE() << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DialogLook, ::testing::Values(CONFIRM, WARNING),
+                         [](const ::testing::TestParamInfo<Role>& info) {
+                             return std::string(info.param == CONFIRM ? "confirm" : "warning");
+                         });
+
+// ---------------------------------------------------------------------------
+// The pictures
+
+// A resource's bytes, or an empty text when it is missing.
+std::string Resource_Bytes(HMODULE hModule, LPCSTR szName, LPCSTR szType)
+{
+    HRSRC hInfo = FindResourceA(hModule, szName, szType);
+    HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
+    const char* pData = hData ? static_cast<const char*>(LockResource(hData)) : nullptr;
+    if (!pData)
+        return std::string();
+    return std::string(pData, SizeofResource(hModule, hInfo));
+}
+
+TEST(Pictures, InsertIsA121x260BitmapUsingAll256PaletteColours)
+{
+    std::string sBytes = Resource_Bytes(GetModuleHandleA(nullptr), "Insert", RT_BITMAP);
+    ASSERT_GE(sBytes.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header;
+    memcpy(&header, sBytes.data(), sizeof(header));
+    EXPECT_EQ(121, header.biWidth);
+    EXPECT_EQ(260, header.biHeight);
+    EXPECT_EQ(8, header.biBitCount);
+    EXPECT_EQ(static_cast<DWORD>(BI_RGB), header.biCompression);
+    DWORD nColours = header.biClrUsed ? header.biClrUsed : 256;
+    EXPECT_EQ(256u, nColours);
+
+    const size_t nStride = (121 + 3) & ~3;
+    const size_t nPixels = header.biSize + nColours * sizeof(RGBQUAD);
+    ASSERT_GE(sBytes.size(), nPixels + nStride * 260);
+    std::vector<bool> used(256, false);
+    for (size_t y = 0; y < 260; ++y)
+        for (size_t x = 0; x < 121; ++x)
+            used[static_cast<unsigned char>(sBytes[nPixels + y * nStride + x])] = true;
+    std::vector<int> unused;
+    for (int i = 0; i < 256; ++i)
+        if (!used[i])
+            unused.push_back(i);
+    EXPECT_TRUE(unused.empty()) << unused.size() << " palette entries unused, first "
+                                 << (unused.empty() ? -1 : unused[0]);
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry
+{
+    BYTE bWidth;
+    BYTE bHeight;
+    BYTE bColorCount;
+    BYTE bReserved;
+    WORD wPlanes;
+    WORD wBitCount;
+    DWORD dwBytesInRes;
+    WORD nId;
+};
+struct IconGroupHeader
+{
+    WORD idReserved;
+    WORD idType;
+    WORD idCount;
+};
+#pragma pack(pop)
+
+struct IconCase
+{
+    const char* szName;
+    const char* szModule;       // beside the test's folder; null for the test itself
+    LPCSTR szGroup;
+};
+
+const IconCase iconCases[] = {
+    { "tests_uninst", nullptr, "UNINST" },
+    { "sweepnet_uninst", "..\\bin\\Sweepnet.exe", "UNINST" },
+    { "hopstart_1", "..\\bin\\Hopstart.exe", MAKEINTRESOURCEA(IDI_LAUNCHER) },
+};
+
+void PrintTo(const IconCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class IconGroups : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(IconGroups, HoldA32And16ImageOf16Colours)
+{
+    const IconCase& c = GetParam();
+    HMODULE hModule = GetModuleHandleA(nullptr);
+    bool bLoaded = false;
+    if (c.szModule)
+    {
+        char szPath[MAX_PATH];
+        DWORD nLength = GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+        ASSERT_TRUE(nLength > 0 && nLength < MAX_PATH);
+        std::string sPath(szPath);
+        sPath = sPath.substr(0, sPath.find_last_of('\\') + 1) + c.szModule;
+        hModule = LoadLibraryExA(sPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(nullptr, hModule) << sPath;
+        bLoaded = true;
+    }
+
+    std::string sGroup = Resource_Bytes(hModule, c.szGroup, RT_GROUP_ICON);
+    ASSERT_GE(sGroup.size(), sizeof(IconGroupHeader));
+    IconGroupHeader header;
+    memcpy(&header, sGroup.data(), sizeof(header));
+    ASSERT_EQ(2, header.idCount);
+    ASSERT_GE(sGroup.size(), sizeof(header) + 2 * sizeof(IconGroupEntry));
+    std::vector<int> sizes;
+    for (int i = 0; i < 2; ++i)
+    {
+        IconGroupEntry entry;
+        memcpy(&entry, sGroup.data() + sizeof(header) + i * sizeof(entry), sizeof(entry));
+        sizes.push_back(entry.bWidth);
+        EXPECT_EQ(entry.bWidth, entry.bHeight);
+        EXPECT_EQ(16, entry.bColorCount);
+        EXPECT_EQ(4, entry.wBitCount);
+
+        // The image itself: colour bits of 4 bpp and an AND mask below them.
+        std::string sImage = Resource_Bytes(hModule, MAKEINTRESOURCEA(entry.nId), RT_ICON);
+        ASSERT_GE(sImage.size(), sizeof(BITMAPINFOHEADER)) << "image " << entry.nId;
+        BITMAPINFOHEADER image;
+        memcpy(&image, sImage.data(), sizeof(image));
+        EXPECT_EQ(entry.bWidth, image.biWidth);
+        EXPECT_EQ(2 * entry.bWidth, image.biHeight);
+        EXPECT_EQ(4, image.biBitCount);
+        size_t nWidth = entry.bWidth;
+        size_t nColourBytes = ((nWidth * 4 + 31) / 32) * 4 * nWidth;
+        size_t nMaskBytes = ((nWidth + 31) / 32) * 4 * nWidth;
+        EXPECT_EQ(image.biSize + 16 * sizeof(RGBQUAD) + nColourBytes + nMaskBytes, sImage.size());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ((std::vector<int>{ 16, 32 }), sizes);
+    if (bLoaded)
+        FreeLibrary(hModule);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, IconGroups, ::testing::ValuesIn(iconCases),
+                         [](const ::testing::TestParamInfo<IconCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+TEST(Pictures, TheUninstallersIconLoadsByItsNameInAnyCase)
+{
+    HINSTANCE hSelf = GetModuleHandleA(nullptr);
+    EXPECT_NE(nullptr, LoadIconA(hSelf, "uninst"));
+    EXPECT_NE(nullptr, LoadIconA(hSelf, "UNINST"));
+}
+
+} // namespace
