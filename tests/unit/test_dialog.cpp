@@ -189,7 +189,7 @@ TEST_P(DialogTexts, ShowTheRolesTextsAndHideTheCheckBoxes)
         EXPECT_FALSE(pBox->bVisible) << "check box " << nId;
     }
     for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3,
-                     IDC_CLOSING, IDC_PICTURE, -1 })
+                     IDC_CLOSING, IDC_PICTURE, 0xFFFF /* the separator, id -1 */ })
     {
         const SeenControl* pControl = dialog.Control(nId);
         ASSERT_NE(nullptr, pControl) << nId;
