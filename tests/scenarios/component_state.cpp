@@ -1,0 +1,116 @@
+#include "component_state.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files.h"
+#include "registry.h"
+
+namespace {
+
+std::string Com_Keys(const FixtureClass& c, int nIndex)
+{
+    switch (nIndex)
+    {
+    case 0: return std::string("CLSID\\") + c.szClsid;
+    case 1: return c.szProgId;
+    default: return c.szVersionedProgId;
+    }
+}
+
+void Expect_Key(bool bPresent, HKEY hRoot, const char* szRoot, const std::string& sPath)
+{
+    EXPECT_EQ(bPresent, Key_Exists(hRoot, sPath)) << szRoot << "\\" << sPath << (bPresent ? " is gone" : " is left");
+}
+
+void Expect_File(bool bPresent, const std::string& sPath)
+{
+    EXPECT_EQ(bPresent, File_Exists(sPath)) << sPath << (bPresent ? " is gone" : " is left");
+}
+
+void Expect_Dir(bool bPresent, const std::string& sPath)
+{
+    EXPECT_EQ(bPresent, Dir_Exists(sPath)) << sPath << (bPresent ? " is gone" : " is left");
+}
+
+// The component's own pieces, present or not.
+void Expect_Component(const FixtureOptions& options, bool bPresent)
+{
+    const std::string sComponent = Fixture_Component_Dir(options);
+    if (options.bComponentDir)
+    {
+        Expect_Dir(bPresent, sComponent);
+        if (options.bListedFiles)
+            for (const std::string& sName : options.listedFiles)
+                if (sName.find('\\') == std::string::npos)
+                    Expect_File(bPresent, sComponent + "\\" + sName);
+        if (options.list != FixtureOptions::LIST_NONE)
+            Expect_File(bPresent, sComponent + "\\Sweepnet.RML");
+    }
+    if (options.bQuilanKey)
+        Expect_Key(bPresent, HKEY_LOCAL_MACHINE, "HKLM", FixtureQuilanKey);
+    if (options.bSignupKey)
+        Expect_Key(bPresent, HKEY_LOCAL_MACHINE, "HKLM", FixtureSignupKey);
+    if (options.bUninstallEntries)
+    {
+        Expect_Key(bPresent, HKEY_LOCAL_MACHINE, "HKLM", std::string(FixtureUninstallKey) + "\\QUILAN");
+        Expect_Key(bPresent, HKEY_LOCAL_MACHINE, "HKLM", std::string(FixtureUninstallKey) + "\\Signup");
+    }
+    if (options.bComClasses)
+        for (const FixtureClass& c : FixtureClasses)
+            for (int i = 0; i < 3; ++i)
+                Expect_Key(bPresent, HKEY_CLASSES_ROOT, "HKCR", Com_Keys(c, i));
+    if (options.bLinkFolder)
+    {
+        Expect_Dir(bPresent, Fixture_Link_Dir(options));
+        for (const std::string& sLink : Fixture_Link_Files())
+            Expect_File(bPresent, Fixture_Link_Dir(options) + "\\" + sLink);
+    }
+}
+
+// What belongs to others stays in every case.
+void Expect_Others(const FixtureOptions& options)
+{
+    const std::string sMaker = Fixture_Maker_Dir(options);
+    const std::string sPrograms = Fixture_Programs_Dir(options);
+    if (options.bOtherProduct)
+        Expect_Key(true, HKEY_LOCAL_MACHINE, "HKLM", "SOFTWARE\\Kelvarin\\Zerovo");
+    if (options.bParentNotEmpty)
+        Expect_File(true, sMaker + "\\Keep.txt");
+    if (options.bOutsideFiles)
+        Expect_File(true, sMaker + "\\Shared\\Common.dll");
+    if (options.bSiblingFolder)
+    {
+        Expect_File(true, sPrograms + "\\Accessories\\Notepad.lnk");
+        Expect_File(true, sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk");
+    }
+    if (options.bLinkFolder)
+        Expect_Dir(true, sPrograms);
+}
+
+} // namespace
+
+void Expect_Nothing_Removed(const FixtureOptions& options)
+{
+    Expect_Component(options, true);
+    Expect_Others(options);
+}
+
+void Expect_Component_Removed(const FixtureOptions& options)
+{
+    Expect_Component(options, false);
+    Expect_Others(options);
+
+    // The maker's key goes once nothing of another product is below it.
+    if (options.bQuilanKey || options.bSignupKey)
+        Expect_Key(options.bOtherProduct, HKEY_LOCAL_MACHINE, "HKLM", FixtureMakerKey);
+    // The emptied directories above the component directory and the link
+    // folder go; one still holding something stays.
+    if (options.bComponentDir)
+        Expect_Dir(options.bParentNotEmpty || options.bOutsideFiles, Fixture_Maker_Dir(options));
+    if (options.bLinkFolder)
+        Expect_Dir(options.bSiblingFolder, Fixture_Programs_Dir(options) + "\\Kelvarin");
+}

@@ -1,0 +1,15 @@
+// What of a fixture install is left after a run of the programs, checked
+// piece by piece with a message that names the piece.
+#ifndef TESTS_COMPONENT_STATE_H
+#define TESTS_COMPONENT_STATE_H
+
+#include "fixture_lib.h"
+
+// Every piece the options installed is still there: nothing was removed.
+void Expect_Nothing_Removed(const FixtureOptions& options);
+
+// Everything the uninstall removes is gone, and everything that is not the
+// component's (the options' extras, the Programs folder) is still there.
+void Expect_Component_Removed(const FixtureOptions& options);
+
+#endif
