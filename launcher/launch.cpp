@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "args.h"
+#include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
 #include "program.h"
@@ -55,18 +56,6 @@ bool Join_Name(char* szPath, const char* szDir, const char* szName)
     if (!Ends_With_Backslash(szPath) && !Append_Text(szPath, PATH_SIZE, "\\"))
         return false;
     return Append_Text(szPath, PATH_SIZE, szName);
-}
-
-bool File_Found(const char* szPath)
-{
-    if (szPath[0] == '\0')
-        return false;
-    WIN32_FIND_DATAA findData;
-    HANDLE hFind = FindFirstFileA(szPath, &findData);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(hFind);
-    return true;
 }
 
 // Sweepnet.exe beside the file that "InstallPath" names; empty when the key
@@ -130,13 +119,8 @@ bool Ensure_Temp_Dir(const char* szTemp)
     char szProbe[PATH_SIZE];
     if (!Copy_Text(szProbe, sizeof(szProbe), szTemp) || !Append_Text(szProbe, sizeof(szProbe), "*.*"))
         return false;
-    WIN32_FIND_DATAA findData;
-    HANDLE hFind = FindFirstFileA(szProbe, &findData);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        FindClose(hFind);
+    if (Find_Anything(szProbe))
         return true;
-    }
     return CreateDirectoryA(szTemp, nullptr) != 0;
 }
 
@@ -166,13 +150,13 @@ void Copy_And_Start()
 {
     char szSource[PATH_SIZE];
     Registry_Candidate(szSource);
-    if (!File_Found(szSource))
+    if (!Find_Anything(szSource))
     {
         // Without a known directory of its own the launcher does not guess one.
         if (LauncherDir[0] == '\0' || !Join_Name(szSource, LauncherDir, UNINSTALLER_NAME))
             szSource[0] = '\0';
     }
-    if (!File_Found(szSource))
+    if (!Find_Anything(szSource))
     {
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
         return;

@@ -22,7 +22,7 @@ want wine wine
 want wine32:i386 /usr/lib/wine/wine
 want xvfb Xvfb
 want x11-apps xwd
-want imagemagick convert
+want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
 
 [ -n "$need" ] || exit 0

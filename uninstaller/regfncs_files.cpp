@@ -10,6 +10,7 @@
 
 #include <string.h>
 
+#include "findfile.h"
 #include "paths.h"
 #include "text.h"
 #include "trace.h"
@@ -256,14 +257,11 @@ bool Delete_Directory(char* szDir)
         return false;
     }
 
-    WIN32_FIND_DATAA data;
-    HANDLE hFind = FindFirstFileA(szDir, &data);
-    if (hFind == INVALID_HANDLE_VALUE)
+    if (!Find_Anything(szDir))
     {
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
         return false;
     }
-    FindClose(hFind);
 
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
@@ -274,6 +272,8 @@ bool Delete_Directory(char* szDir)
 
     bool bListed = false;
     char szPattern[PATH_SIZE];
+    WIN32_FIND_DATAA data;
+    HANDLE hFind;
     if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- listing pattern too long, %s not listed.", szPath);
     else if ((hFind = FindFirstFileA(szPattern, &data)) != INVALID_HANDLE_VALUE)
@@ -301,13 +301,8 @@ bool Delete_Directory(char* szDir)
                     Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
                     continue;
                 }
-                WIN32_FIND_DATAA probe;
-                HANDLE hProbe = FindFirstFileA(szProbe, &probe);
-                if (hProbe != INVALID_HANDLE_VALUE)
-                {
-                    FindClose(hProbe);
+                if (Find_Anything(szProbe))
                     Delete_Directory(szChild);
-                }
             }
             else
             {

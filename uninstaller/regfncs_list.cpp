@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <new>
 
+#include "findfile.h"
 #include "listfile.h"
 #include "text.h"
 #include "trace.h"
@@ -180,11 +181,8 @@ int Read_Uninstall_List(const char* szDirectory)
     if (!Append_Text(szPath, sizeof(szPath), UninstallListName))
         return 0;
 
-    WIN32_FIND_DATAA findData;
-    HANDLE hFind = FindFirstFileA(szPath, &findData);
-    if (hFind == INVALID_HANDLE_VALUE)
+    if (!Find_Anything(szPath))
         return 0;
-    FindClose(hFind);
 
     size_t nSize = 0;
     char* pData = Load_List(szPath, &nSize);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "args.h"
+#include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
 #include "text.h"
@@ -139,13 +140,8 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationD
 
     if (Read_Text_Value(hKey, "InstallPath", szDestinationDir))
     {
-        WIN32_FIND_DATAA findData;
-        HANDLE hFind = FindFirstFileA(szDestinationDir, &findData);
-        if (hFind != INVALID_HANDLE_VALUE)
-        {
-            FindClose(hFind);
+        if (Find_Anything(szDestinationDir))
             Cut_At_Last_Backslash(szDestinationDir);
-        }
         else
             Own_Directory(szDestinationDir);
     }
