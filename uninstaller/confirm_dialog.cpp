@@ -45,6 +45,51 @@ void Set_First_Paragraph(HWND hDialog, UINT idFormat)
     SetDlgItemTextA(hDialog, IDC_PARAGRAPH1, szText);
 }
 
+// A paragraph whose text needs more lines than its control holds takes the
+// room of the empty controls right below it, which are hidden so that they
+// do not paint over it. The template gives the warning's long first
+// paragraph fewer lines than it needs with most fonts.
+void Fit_Paragraph(HWND hDialog, int nId, const int* pBelow, int nBelow)
+{
+    HWND hText = GetDlgItem(hDialog, nId);
+    char szText[TEXT_SIZE];
+    if (!hText || GetWindowTextA(hText, szText, sizeof(szText)) == 0)
+        return;
+    RECT rcText;
+    GetWindowRect(hText, &rcText);
+    MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&rcText), 2);
+    RECT rcNeed = { 0, 0, rcText.right - rcText.left, 0 };
+    HDC hDC = GetDC(hText);
+    HGDIOBJ hOldFont = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessageA(hText, WM_GETFONT, 0, 0)));
+    DrawTextA(hDC, szText, -1, &rcNeed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(hDC, hOldFont);
+    ReleaseDC(hText, hDC);
+
+    int nBottom = rcText.bottom;
+    for (int i = 0; i < nBelow && rcText.top + rcNeed.bottom > nBottom; ++i)
+    {
+        HWND hBelow = GetDlgItem(hDialog, pBelow[i]);
+        if (!hBelow || GetWindowTextLengthA(hBelow) != 0)
+            break;
+        RECT rcBelow;
+        GetWindowRect(hBelow, &rcBelow);
+        MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&rcBelow), 2);
+        ShowWindow(hBelow, SW_HIDE);
+        nBottom = rcBelow.bottom;
+    }
+    if (nBottom != rcText.bottom)
+        SetWindowPos(hText, nullptr, 0, 0, rcText.right - rcText.left, nBottom - rcText.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Fit_Paragraphs(HWND hDialog)
+{
+    static const int below1[] = { IDC_PARAGRAPH2, IDC_PARAGRAPH3 };
+    static const int below2[] = { IDC_PARAGRAPH3 };
+    Fit_Paragraph(hDialog, IDC_PARAGRAPH1, below1, 2);
+    Fit_Paragraph(hDialog, IDC_PARAGRAPH2, below2, 1);
+}
+
 void Centre_Dialog(HWND hDialog, RECT* prcKept)
 {
     RECT rcDesktop;
@@ -76,6 +121,7 @@ void Init_Dialog(HWND hDialog, const DialogRole& role, RECT* prcKept)
 
     ShowWindow(GetDlgItem(hDialog, IDC_CHECK1), SW_HIDE);
     ShowWindow(GetDlgItem(hDialog, IDC_CHECK2), SW_HIDE);
+    Fit_Paragraphs(hDialog);
 
     Centre_Dialog(hDialog, prcKept);
 }

@@ -188,8 +188,9 @@ TEST_P(DialogTexts, ShowTheRolesTextsAndHideTheCheckBoxes)
         ASSERT_NE(nullptr, pBox) << nId;
         EXPECT_FALSE(pBox->bVisible) << "check box " << nId;
     }
-    for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3,
-                     IDC_CLOSING, IDC_PICTURE, 0xFFFF /* the separator, id -1 */ })
+    // The empty second and third paragraph may give their room to the first.
+    for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_CLOSING, IDC_PICTURE,
+                     0xFFFF /* the separator, id -1 */ })
     {
         const SeenControl* pControl = dialog.Control(nId);
         ASSERT_NE(nullptr, pControl) << nId;
@@ -321,6 +322,44 @@ TEST_P(DialogLook, ShowsTheBitmapBesideTheTextsInsideTheClientArea)
                                  " leaves the client area " + Str(rcClient));
             if (nId != IDC_PICTURE && IntersectRect(&rcBoth, &rc, &rcPicture))
                 faults.push_back("control " + std::to_string(nId) + " overlaps the picture");
+        }
+    });
+    for (const std::string& s : faults)
+        ADD_FAILURE() << s;
+}
+
+TEST_P(DialogLook, ShowsEveryParagraphWholeWithoutOverlap)
+{
+    std::vector<std::string> faults;
+    Look_Then_Cancel([&](HWND hDialog) {
+        std::vector<std::pair<int, RECT>> shown;
+        for (int nId : { IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3, IDC_CLOSING })
+        {
+            HWND hText = GetDlgItem(hDialog, nId);
+            if (!IsWindowVisible(hText))
+                continue;
+            RECT rc;
+            GetWindowRect(hText, &rc);
+            for (const auto& other : shown)
+            {
+                RECT rcBoth;
+                if (IntersectRect(&rcBoth, &rc, &other.second))
+                    faults.push_back("paragraphs " + std::to_string(other.first) + " and " +
+                                     std::to_string(nId) + " overlap");
+            }
+            shown.push_back({ nId, rc });
+            char szText[1024];
+            GetWindowTextA(hText, szText, sizeof(szText));
+            RECT rcNeed = { 0, 0, rc.right - rc.left, 0 };
+            HDC hDC = GetDC(hText);
+            HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessageA(hText, WM_GETFONT, 0, 0)));
+            DrawTextA(hDC, szText, -1, &rcNeed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+            SelectObject(hDC, hOld);
+            ReleaseDC(hText, hDC);
+            if (rcNeed.bottom > rc.bottom - rc.top)
+                faults.push_back("paragraph " + std::to_string(nId) + " needs " +
+                                 std::to_string(rcNeed.bottom) + " pixels, has " +
+                                 std::to_string(rc.bottom - rc.top));
         }
     });
     for (const std::string& s : faults)
