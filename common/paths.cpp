@@ -79,15 +79,37 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
     return bFits;
 }
 
-namespace {
-
-// True when the last character of szText is a backslash or a slash; the
-// trail byte of a double-byte character does not count.
-bool Ends_With_Separator(const char* szText)
+const char* Last_Character(const char* szText)
 {
     const char* pLast = nullptr;
-    for (const char* q = szText; *q != '\0'; q = CharNextA(q))
-        pLast = q;
+    for (const char* p = szText; *p != '\0'; p = CharNextA(p))
+        pLast = p;
+    return pLast;
+}
+
+bool Ends_With_Backslash(const char* szText)
+{
+    const char* pLast = Last_Character(szText);
+    return pLast && *pLast == '\\';
+}
+
+bool Cut_At_Last_Backslash(char* szPath)
+{
+    char* pFound = nullptr;
+    for (char* p = szPath; *p != '\0'; p = CharNextA(p))
+        if (*p == '\\')
+            pFound = p;
+    if (!pFound)
+        return false;
+    *pFound = '\0';
+    return true;
+}
+
+namespace {
+
+bool Ends_With_Separator(const char* szText)
+{
+    const char* pLast = Last_Character(szText);
     return pLast && (*pLast == '\\' || *pLast == '/');
 }
 

@@ -24,6 +24,18 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
 bool Make_Path(char* szPath, size_t cchPath, const char* szDrive, const char* szDir,
                const char* szName, const char* szExt);
 
+// The last character of szText, the lead byte of a double-byte character
+// taken as one; null for an empty text.
+const char* Last_Character(const char* szText);
+
+// True when the last character of szText is a backslash; the trail byte of
+// a double-byte character never counts as one.
+bool Ends_With_Backslash(const char* szText);
+
+// Cuts szPath at its last backslash, so that it names the folder above.
+// False, with the path left whole, when it has no backslash.
+bool Cut_At_Last_Backslash(char* szPath);
+
 // The directory of szPath, its drive and directory parts joined, ending with
 // a backslash whenever the path has a directory part. False, with szTarget
 // empty, when it does not fit.

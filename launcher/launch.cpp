@@ -38,15 +38,6 @@ void Forward_Switch(const char* szArgument)
         ++ForwardCount;
 }
 
-// True when the last character of szText is a backslash; the trail byte of
-// a double-byte character does not count.
-bool Ends_With_Backslash(const char* szText)
-{
-    if (szText[0] == '\0')
-        return false;
-    return *CharPrevA(szText, szText + strlen(szText)) == '\\';
-}
-
 // szDir, a backslash unless it ends in one, and szName; false when the
 // result does not fit a path buffer.
 bool Join_Name(char* szPath, const char* szDir, const char* szName)

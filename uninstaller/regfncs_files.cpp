@@ -19,41 +19,6 @@ namespace {
 
 const char SOURCE[] = "regfncs";
 
-// The last character of szText, stepping over trail bytes of double-byte
-// characters so that they are never taken for a backslash.
-char* Last_Character(char* szText)
-{
-    char* pLast = nullptr;
-    for (char* p = szText; *p != '\0'; p = CharNextA(p))
-        pLast = p;
-    return pLast;
-}
-
-const char* Last_Backslash(const char* szText)
-{
-    const char* pFound = nullptr;
-    for (const char* p = szText; *p != '\0'; p = CharNextA(p))
-        if (*p == '\\')
-            pFound = p;
-    return pFound;
-}
-
-bool Ends_With_Backslash(char* szText)
-{
-    char* pLast = Last_Character(szText);
-    return pLast && *pLast == '\\';
-}
-
-// Cuts szPath at its last backslash; false when there is none.
-bool Cut_At_Last_Backslash(char* szPath)
-{
-    const char* pBackslash = Last_Backslash(szPath);
-    if (!pBackslash)
-        return false;
-    szPath[pBackslash - szPath] = '\0';
-    return true;
-}
-
 // szFolder followed by "\*.*", or by "*.*" when it already ends with a
 // backslash.
 bool Make_Pattern(char* szPattern, size_t cchPattern, const char* szFolder)
@@ -236,12 +201,8 @@ char* Append_Backslash(char* szPath)
 
 char* Strip_Backslash(char* szPath)
 {
-    if (szPath && szPath[0] != '\0')
-    {
-        char* pLast = Last_Character(szPath);
-        if (*pLast == '\\')
-            *pLast = '\0';
-    }
+    if (szPath && Ends_With_Backslash(szPath))
+        szPath[Last_Character(szPath) - szPath] = '\0';
     return szPath;
 }
 

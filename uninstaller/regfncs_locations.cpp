@@ -44,20 +44,6 @@ bool Read_Text_Value(HKEY hKey, const char* szName, char* szText)
     return true;
 }
 
-// Cuts szPath at its last backslash; the trail byte of a double-byte
-// character is not taken for one. A path without backslash stays whole.
-void Cut_At_Last_Backslash(char* szPath)
-{
-    char* pLast = nullptr;
-    for (char* p = szPath; *p != '\0'; p = CharNextA(p))
-    {
-        if (*p == '\\')
-            pLast = p;
-    }
-    if (pLast)
-        *pLast = '\0';
-}
-
 // The directory of the running program, ending with a backslash; empty when
 // the argument table does not know the program's path.
 void Own_Directory(char* szDir)
