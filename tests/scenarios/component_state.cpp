@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "files.h"
@@ -36,19 +37,56 @@ void Expect_Dir(bool bPresent, const std::string& sPath)
     EXPECT_EQ(bPresent, Dir_Exists(sPath)) << sPath << (bPresent ? " is gone" : " is left");
 }
 
-// The component's own pieces, present or not.
-void Expect_Component(const FixtureOptions& options, bool bPresent)
+// The names in a directory, "." and ".." aside.
+std::vector<std::string> Entries_Of(const std::string& sDir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((sDir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        std::string sName = fd.cFileName;
+        if (sName != "." && sName != "..")
+            names.push_back(sName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+bool Is_Kept(const std::vector<std::string>& keptFiles, const std::string& sName)
+{
+    return std::find(keptFiles.begin(), keptFiles.end(), sName) != keptFiles.end();
+}
+
+// The component's own pieces, present or not; the kept files of the
+// component directory are present in any case.
+void Expect_Component(const FixtureOptions& options, bool bPresent, const std::vector<std::string>& keptFiles)
 {
     const std::string sComponent = Fixture_Component_Dir(options);
     if (options.bComponentDir)
     {
-        Expect_Dir(bPresent, sComponent);
+        Expect_Dir(bPresent || !keptFiles.empty(), sComponent);
         if (options.bListedFiles)
             for (const std::string& sName : options.listedFiles)
                 if (sName.find('\\') == std::string::npos)
-                    Expect_File(bPresent, sComponent + "\\" + sName);
+                    Expect_File(bPresent || Is_Kept(keptFiles, sName), sComponent + "\\" + sName);
         if (options.list != FixtureOptions::LIST_NONE)
             Expect_File(bPresent, sComponent + "\\Sweepnet.RML");
+        if (options.bExtraFiles)
+        {
+            Expect_File(bPresent, sComponent + "\\Notes.txt");
+            Expect_Dir(bPresent, sComponent + "\\Saves");
+        }
+        if (!bPresent && !keptFiles.empty())
+        {
+            std::vector<std::string> left = Entries_Of(sComponent);
+            std::vector<std::string> kept = keptFiles;
+            std::sort(left.begin(), left.end());
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, left) << "what is left in " << sComponent;
+        }
     }
     if (options.bQuilanKey)
         Expect_Key(bPresent, HKEY_LOCAL_MACHINE, "HKLM", FixtureQuilanKey);
@@ -95,13 +133,13 @@ void Expect_Others(const FixtureOptions& options)
 
 void Expect_Nothing_Removed(const FixtureOptions& options)
 {
-    Expect_Component(options, true);
+    Expect_Component(options, true, std::vector<std::string>());
     Expect_Others(options);
 }
 
-void Expect_Component_Removed(const FixtureOptions& options)
+void Expect_Component_Removed(const FixtureOptions& options, const std::vector<std::string>& keptFiles)
 {
-    Expect_Component(options, false);
+    Expect_Component(options, false, keptFiles);
     Expect_Others(options);
 
     // The maker's key goes once nothing of another product is below it.
@@ -110,7 +148,18 @@ void Expect_Component_Removed(const FixtureOptions& options)
     // The emptied directories above the component directory and the link
     // folder go; one still holding something stays.
     if (options.bComponentDir)
-        Expect_Dir(options.bParentNotEmpty || options.bOutsideFiles, Fixture_Maker_Dir(options));
+        Expect_Dir(options.bParentNotEmpty || options.bOutsideFiles || !keptFiles.empty(), Fixture_Maker_Dir(options));
     if (options.bLinkFolder)
-        Expect_Dir(options.bSiblingFolder, Fixture_Programs_Dir(options) + "\\Kelvarin");
+    {
+        // A deeper link folder goes with every level between it and
+        // Programs\Kelvarin, which stays only while it holds another's links.
+        const std::string sKelvarin = Fixture_Programs_Dir(options) + "\\Kelvarin";
+        std::string sLevel = Fixture_Link_Dir(options);
+        for (size_t n; (n = sLevel.find_last_of('\\')) != std::string::npos && n > sKelvarin.size();)
+        {
+            sLevel.resize(n);
+            Expect_Dir(false, sLevel);
+        }
+        Expect_Dir(options.bSiblingFolder, sKelvarin);
+    }
 }

@@ -3,6 +3,9 @@
 #ifndef TESTS_COMPONENT_STATE_H
 #define TESTS_COMPONENT_STATE_H
 
+#include <string>
+#include <vector>
+
 #include "fixture_lib.h"
 
 // Every piece the options installed is still there: nothing was removed.
@@ -10,6 +13,9 @@ void Expect_Nothing_Removed(const FixtureOptions& options);
 
 // Everything the uninstall removes is gone, and everything that is not the
 // component's (the options' extras, the Programs folder) is still there.
-void Expect_Component_Removed(const FixtureOptions& options);
+// keptFiles names files of the component directory that could not be
+// deleted (held open): they stay, and so do that directory and its parent.
+void Expect_Component_Removed(const FixtureOptions& options,
+                              const std::vector<std::string>& keptFiles = std::vector<std::string>());
 
 #endif

@@ -5,6 +5,7 @@
 //
 // Directories:  --root DIR (C:\Program Files)  --component-dir DIR
 //               --programs-root DIR (C:\Sweepnet Fixture Start Menu)
+//               --link-folder DIR (Vodavi, below Programs\Kelvarin)
 // Pieces off:   --no-dir --no-programs --no-listed-files --no-quilan --no-version
 //               --no-usage-value --no-signup --no-internet-path --no-folder-path
 //               --no-uninstall --no-com --no-links --no-shell-folders
@@ -81,6 +82,8 @@ bool Parse_Options(int argc, char** argv, FixtureOptions* pOptions)
             pOptions->sComponentDir = sValue;
         else if (sArg == "--programs-root")
             pOptions->sProgramsRoot = sValue;
+        else if (sArg == "--link-folder")
+            pOptions->sLinkFolder = sValue;
         else if (sArg == "--usage-subkeys")
             pOptions->nUsageSubkeys = atoi(sValue.c_str());
         else if (sArg == "--usage")

@@ -374,7 +374,7 @@ std::string Fixture_Programs_Dir(const FixtureOptions& options)
 
 std::string Fixture_Link_Dir(const FixtureOptions& options)
 {
-    return Fixture_Programs_Dir(options) + "\\Kelvarin\\Vodavi";
+    return Fixture_Programs_Dir(options) + "\\Kelvarin\\" + options.sLinkFolder;
 }
 
 std::string Fixture_Quilan_Install_Path(const FixtureOptions& options)

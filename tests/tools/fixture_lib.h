@@ -12,10 +12,11 @@ struct FixtureOptions
 {
     // Directories. The component directory is sRoot\Kelvarin\Quilan unless
     // sComponentDir is set; the Start-menu Programs folder is
-    // sProgramsRoot\Programs and the link folder Programs\Kelvarin\Vodavi.
+    // sProgramsRoot\Programs and the link folder Programs\Kelvarin\sLinkFolder.
     std::string sRoot = "C:\\Program Files";
     std::string sComponentDir;
     std::string sProgramsRoot = "C:\\Sweepnet Fixture Start Menu";
+    std::string sLinkFolder = "Vodavi";     // may name deeper levels: "Games\\Vodavi"
 
     bool bComponentDir = true;          // the directory with the files below
     bool bPrograms = true;              // Sweepnet.exe and Hopstart.exe from the build

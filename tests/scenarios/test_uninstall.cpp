@@ -1,0 +1,171 @@
+// Sweepnet.exe on an installed component, started as the launcher starts it
+// (a copy outside the component directory) and confirmed: what goes, what
+// stays, and what the user reads, under Windows NT and Windows 98.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "component_state.h"
+#include "files.h"
+#include "fixture_lib.h"
+#include "process.h"
+#include "scenario.h"
+
+namespace {
+
+const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
+const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
+const int NextButton = 100;         // of the confirmation dialog
+
+struct UninstallCase
+{
+    const char* szName;
+    const char* szAnswer;       // to the confirmation
+    bool bExtraFiles;           // unlisted files and a subfolder in the component directory
+    bool bOthers;               // another product's key, a non-empty parent, a sibling
+                                // link folder, and a file outside that the list names
+    const char* szLinkFolder;   // below Programs\Kelvarin
+    const char* szHeldFile;     // a listed file held open during the run, or null
+};
+
+void PrintTo(const UninstallCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const UninstallCase UninstallCases[] = {
+    { "next", "press 100", true, false, "Vodavi", nullptr },
+    // Enter at once goes to the default button.
+    { "enter", "enter", false, false, "Vodavi", nullptr },
+    { "others_stay", "press 100", false, true, "Vodavi", nullptr },
+    { "held_file", "press 100", false, false, "Vodavi", "Wirebox.dll" },
+    // Three levels below the Programs folder: two passes and the final
+    // look at Programs\Kelvarin, which then holds nothing and goes too.
+    { "deep_link", "press 100", false, false, "Games\\Vodavi", nullptr },
+};
+
+struct VersionCase
+{
+    const char* szName;
+    const char* szVersion;      // Wine's Version value
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const VersionCase VersionCases[] = {
+    { "nt40", "nt40" },
+    { "win98", "win98" },
+};
+
+typedef std::tuple<UninstallCase, VersionCase> UninstallParam;
+
+std::string Case_Name(const ::testing::TestParamInfo<UninstallParam>& info)
+{
+    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
+}
+
+class Uninstall : public ::testing::TestWithParam<UninstallParam>
+{
+protected:
+    void SetUp() override
+    {
+        const UninstallCase& c = std::get<0>(GetParam());
+        options.bExtraFiles = c.bExtraFiles;
+        options.bOtherProduct = c.bOthers;
+        options.bParentNotEmpty = c.bOthers;
+        options.bSiblingFolder = c.bOthers;
+        options.bOutsideFiles = c.bOthers;
+        options.bListOutside = c.bOthers;
+        options.sLinkFolder = c.szLinkFolder;
+        Clean_Fixture(options);
+        std::string sError;
+        ASSERT_TRUE(Install_Fixture(options, &sError)) << sError;
+        // Where the launcher would have put it: outside the component.
+        sProgram = scratch / "Sweepnet.exe";
+        ASSERT_TRUE(CopyFileA((Bin_Dir() + "\\Sweepnet.exe").c_str(), sProgram.c_str(), FALSE)) << sProgram;
+    }
+
+    void TearDown() override
+    {
+        Release_Held();
+        Clean_Fixture(options);
+    }
+
+    // Opens the file as another program that uses it would: shared for
+    // reading only, so that it can be neither deleted nor written meanwhile.
+    bool Hold(const std::string& sPath)
+    {
+        hHeld = CreateFileA(sPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        return hHeld != INVALID_HANDLE_VALUE;
+    }
+
+    void Release_Held()
+    {
+        if (hHeld != INVALID_HANDLE_VALUE)
+            CloseHandle(hHeld);
+        hHeld = INVALID_HANDLE_VALUE;
+    }
+
+    FixtureOptions options;
+    ScratchDir scratch;
+    std::string sProgram;
+    HANDLE hHeld = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
+{
+    const UninstallCase& c = std::get<0>(GetParam());
+    WindowsVersionScope version(std::get<1>(GetParam()).szVersion);
+    std::vector<std::string> kept;
+    if (c.szHeldFile)
+    {
+        kept.push_back(c.szHeldFile);
+        ASSERT_TRUE(Hold(Fixture_Component_Dir(options) + "\\" + c.szHeldFile)) << c.szHeldFile;
+    }
+
+    ScenarioResult run = Run_Scenario(Quote(sProgram), { c.szAnswer, "ok" });
+    // Let go before looking, so that a deletion merely pending on the
+    // handle would show as a missing file.
+    Release_Held();
+    SCENARIO_TRACE(run);
+    ASSERT_TRUE(run.bRan);
+    EXPECT_FALSE(run.bTimedOut);
+    EXPECT_EQ(0, run.nUnexpected);
+
+    // The confirmation, answered once, then the success message; nothing else.
+    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(2u, dialogs.size());
+    const ScenarioDialog& confirm = *dialogs[0];
+    EXPECT_EQ(run.dwStartPid, confirm.dwPid);
+    EXPECT_EQ(Caption, confirm.sCaption);
+    ASSERT_NE(nullptr, confirm.Control(NextButton));
+    EXPECT_EQ(std::vector<std::string>{ c.szAnswer }, confirm.answers);
+    const ScenarioDialog& box = *dialogs[1];
+    EXPECT_EQ(run.dwStartPid, box.dwPid);
+    EXPECT_FALSE(box.bAgain);
+    EXPECT_EQ(Caption, box.sCaption);
+    EXPECT_EQ(Uninstalled, box.Message());
+    EXPECT_EQ(1, box.Button_Count());
+    EXPECT_EQ(2u, run.dialogs.size()) << "a dialog was described again: it did not take its answer";
+    int nCode = -2;
+    ASSERT_TRUE(run.Exit_Code_Of(run.dwStartPid, &nCode));
+    EXPECT_EQ(0, nCode);
+
+    Expect_Component_Removed(options, kept);
+    EXPECT_TRUE(File_Exists(sProgram)) << "the running copy stays where it was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Uninstall,
+                         ::testing::Combine(::testing::ValuesIn(UninstallCases), ::testing::ValuesIn(VersionCases)),
+                         Case_Name);
+
+} // namespace
