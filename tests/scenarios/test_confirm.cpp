@@ -20,6 +20,7 @@
 #include "fixture_lib.h"
 #include "process.h"
 #include "registry.h"
+#include "resource_ids.h"
 #include "scenario.h"
 
 namespace {
@@ -37,16 +38,16 @@ const char WarningFirst[] =
     "There are other products that need the Vodavi Rizidira Zovozoduze.  If you choose to remove the "
     "Vodavi Rizidira Zovozoduze, you may not be able to run those products.";
 
-// Control ids of ConfirmDialog.
-const int IdNext = 100;
-const int IdCancel = 101;
-const int IdFirst = 102;
-const int IdSecond = 103;
-const int IdEmpty = 104;
-const int IdClosing = 105;
-const int IdCheck1 = 106;
-const int IdCheck2 = 107;
-const int IdPicture = 1;
+// Control ids of ConfirmDialog; the separator's -1 reads as 65535.
+const int IdNext = IDC_NEXT;
+const int IdCancel = IDC_CANCEL;
+const int IdFirst = IDC_PARAGRAPH1;
+const int IdSecond = IDC_PARAGRAPH2;
+const int IdEmpty = IDC_PARAGRAPH3;
+const int IdClosing = IDC_CLOSING;
+const int IdCheck1 = IDC_CHECK1;
+const int IdCheck2 = IDC_CHECK2;
+const int IdPicture = IDC_PICTURE;
 const int IdSeparator = 0xFFFF;
 
 enum Role { WARNING, CONFIRM };
@@ -72,7 +73,10 @@ void Expect_Role(const ScenarioDialog& dialog, Role role)
     {
         const ScenarioControl* pControl = dialog.Control(nId);
         ASSERT_TRUE(pControl) << "no control " << nId;
-        EXPECT_TRUE(pControl->bVisible) << "control " << nId << " is hidden";
+        // The warning's long first paragraph takes the room of the empty
+        // second one, which is hidden then.
+        bool bShown = !(role == WARNING && nId == IdSecond);
+        EXPECT_EQ(bShown, pControl->bVisible) << "control " << nId << (bShown ? " is hidden" : " is visible");
     }
     for (int nId : { IdCheck1, IdCheck2 })
     {
