@@ -22,6 +22,7 @@ want wine wine
 want wine32:i386 /usr/lib/wine/wine
 want xvfb Xvfb
 want x11-apps xwd
+want x11-utils xdpyinfo
 want imagemagick convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
 
