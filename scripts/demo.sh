@@ -178,7 +178,7 @@ function field(line, key,    i, s, out, c) {
     return out
 }
 function flush() {
-    if (n == 0) return
+    if (!open) return
     if (texts != "") printf "%s", texts
     if (buttons != "") printf "     buttons: %s\n", substr(buttons, 1, length(buttons) - 1)
     if (shots != "") printf "%s", shots
