@@ -21,7 +21,7 @@ want binutils-mingw-w64-i686 i686-w64-mingw32-windres
 want wine wine
 want wine32:i386 /usr/lib/wine/wine
 want xvfb Xvfb
-want x11-apps xwd
+want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
 

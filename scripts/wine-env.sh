@@ -2,7 +2,8 @@
 #   start_wine_env  makes the prefix when missing, starts Xvfb on a free
 #                   display and keeps the prefix's wineserver up;
 #   stop_wine_env   stops exactly what start_wine_env started.
-# Set SWEEPNET_WINEPREFIX to use another prefix.
+# Set SWEEPNET_WINEPREFIX to use another prefix, and SWEEPNET_OWN_DISPLAY=1
+# to show the windows on the caller's DISPLAY instead of a private Xvfb.
 
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 export SWEEPNET_WINEPREFIX="$WINEPREFIX"
@@ -49,7 +50,9 @@ start_xvfb() {
 }
 
 start_wine_env() {
-    start_xvfb
+    if [ "${SWEEPNET_OWN_DISPLAY:-}" != 1 ]; then
+        start_xvfb
+    fi
     wine_env_started=1
     make_prefix
     # Keep the wineserver up between program starts (about 0.25 s a start

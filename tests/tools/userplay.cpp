@@ -268,7 +268,15 @@ bool Adopt_Children()
     entry.dwSize = sizeof(entry);
     for (BOOL b = Process32First(hSnap, &entry); b; b = Process32Next(hSnap, &entry))
     {
-        if (Find_Watched(entry.th32ProcessID) || Is_System_Helper(entry.szExeFile))
+        // Wine lists a process that has only just been created without its
+        // name; it is adopted at once and named on a later look.
+        if (Watched* w = Find_Watched(entry.th32ProcessID))
+        {
+            if (w->sName.empty() && !w->bEnded)
+                w->sName = entry.szExeFile;
+            continue;
+        }
+        if (Is_System_Helper(entry.szExeFile))
             continue;
         Watched* pParent = Find_Watched(entry.th32ParentProcessID);
         if (!pParent)

@@ -1,0 +1,266 @@
+#!/bin/sh
+# The demo: a whole uninstall of a demo installation of the component, in a
+# private Wine prefix (build/demo-prefix), with its files under build/demo.
+#
+#   1. fixture.exe installs the component the way the maker's installer does:
+#      the component directory with both programs, Sweepnet.RML and the
+#      listed files; the product keys, the uninstall entries, the COM
+#      classes, the Start-menu link folder.
+#   2. The uninstall entry's command, the component directory's Hopstart.exe,
+#      runs under userplay.exe, which watches every dialog and writes the
+#      transcript. With a reachable DISPLAY the dialogs are shown there and
+#      the user answers them; otherwise a private Xvfb shows them and
+#      userplay takes a screenshot of the confirmation, presses Next and OK.
+#   3. The report: what was installed, what the user saw, what is left, and
+#      the screenshot as PNG.
+#
+# DISPLAY= make demo  runs the scripted user even on a desktop.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+demo="$here/build/demo"
+tests="$here/build/win32/tests"
+export SWEEPNET_WINEPREFIX="$here/build/demo-prefix"
+
+# dash's echo reads backslashes as escapes; Windows paths need them kept.
+say() {
+    printf '%s\n' "$*"
+}
+
+# Windows' name of a path of this machine (Wine maps / to Z:\).
+win_path() {
+    printf 'Z:%s\n' "$1" | sed 's|/|\\|g'
+}
+
+# The uninstall entry's UninstallString, as the fixture writes it.
+component_dir='C:\Program Files\Kelvarin\Quilan'
+uninstall_command="$component_dir\\Hopstart.exe"
+# What a demo install has that is not the component's: the Start-menu
+# Programs folder and the Shell Folders values that point to it.
+not_component='^present folder C:\\Sweepnet Fixture Start Menu\\Programs$|Explorer\\Shell Folders "'
+
+use_display=
+if [ -n "${DISPLAY:-}" ]; then
+    if command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1; then
+        use_display=1
+    else
+        say "demo: DISPLAY=$DISPLAY cannot be reached; the dialogs go to a private Xvfb instead"
+    fi
+fi
+if [ -n "$use_display" ]; then
+    export SWEEPNET_OWN_DISPLAY=1
+else
+    unset SWEEPNET_OWN_DISPLAY
+fi
+
+for tool in fixture.exe userplay.exe; do
+    if [ ! -f "$tests/$tool" ]; then
+        say "demo: $tests/$tool is missing; run make first" >&2
+        exit 1
+    fi
+done
+
+. "$here/scripts/wine-env.sh"
+trap stop_wine_env EXIT
+trap 'stop_wine_env; exit 130' INT TERM
+
+rm -rf "$demo"
+mkdir -p "$demo"
+start_wine_env
+
+# A window manager needs managed windows to frame and focus the dialogs;
+# a bare Xvfb has none, and unmanaged windows spare its 2 s wait per close.
+managed=N
+[ -n "$use_display" ] && managed=Y
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f >/dev/null 2>&1
+
+# Wine writes the tools' output with CR LF line ends.
+fixture() {
+    wine "$tests/fixture.exe" "$@" | tr -d '\r'
+}
+
+# A fresh demo installation, whatever an earlier run left.
+fixture clean
+rm -f "$SWEEPNET_WINEPREFIX"/drive_c/users/*/Temp/Sweepnet.exe
+if ! wine "$tests/fixture.exe" install; then
+    say "demo: fixture.exe could not install the demo component" >&2
+    exit 1
+fi
+fixture report >"$demo/before.txt"
+
+transcript="$demo/transcript.txt"
+shot_bmp="$demo/confirm.bmp"
+shot_png="$demo/confirm.png"
+script="$demo/answers.txt"
+if [ -n "$use_display" ]; then
+    timeout_ms=900000
+    {
+        say "# The user answers on the display; userplay takes the picture and watches."
+        say "shot $(win_path "$shot_bmp")"
+        # A dialog still open takes one answer each 400 ms: enough "leave"
+        # answers for the whole time allowed.
+        i=0
+        while [ $i -lt $((timeout_ms / 400 + 50)) ]; do
+            say leave
+            i=$((i + 1))
+        done
+    } >"$script"
+    say
+    say "demo: the uninstaller's dialogs open on $DISPLAY now; answer them yourself"
+    say "      (Next removes the demo component, Cancel keeps it). 15 minutes at most."
+else
+    timeout_ms=60000
+    {
+        say "shot $(win_path "$shot_bmp")"
+        say "press 100"
+        say "ok"
+    } >"$script"
+fi
+
+userplay_rc=0
+timeout --kill-after=10 $((timeout_ms / 1000 + 60)) \
+    wine "$tests/userplay.exe" --timeout "$timeout_ms" --transcript "$(win_path "$transcript")" \
+        --script "$(win_path "$script")" -- "$uninstall_command" || userplay_rc=$?
+
+fixture report >"$demo/after.txt"
+
+shot_ok=
+if [ -f "$shot_bmp" ] && convert "$shot_bmp" "$shot_png" 2>/dev/null; then
+    rm -f "$shot_bmp"
+    shot_ok=1
+fi
+
+# --- report -------------------------------------------------------------------
+
+say
+say "=== Installed by fixture.exe (the maker's installer) ==="
+# Files and folders one a line; each key once, with the names of the keys below it.
+grep -E '^present (folder|file  |key   )' "$demo/before.txt" | grep -vE "$not_component" | sed 's/^present //' | awk '
+function flush() { if (top != "") print "key    " top (below != "" ? ", with " below : ""); top = below = "" }
+/^key/ {
+    k = substr($0, 8)
+    if (top != "" && index(k, top "\\") == 1) {
+        below = below (below == "" ? "" : ", ") substr(k, length(top) + 2)
+        next
+    }
+    flush(); top = k; next
+}
+{ flush(); print }
+END { flush() }'
+say "$(grep -c '^present value' "$demo/before.txt") registry values besides; all of it in $demo/before.txt"
+
+say
+if [ -n "$use_display" ]; then
+    say "=== What you saw and answered (userplay's transcript: $transcript) ==="
+else
+    say "=== What the user saw and how userplay answered (transcript: $transcript) ==="
+fi
+# One entry for each dialog as it first showed, with its visible texts and
+# buttons and the answers it took; descriptions of a dialog still open
+# after an answer are left out.
+tr -d '\r' <"$transcript" | awk -v own="$use_display" '
+function field(line, key,    i, s, out, c) {
+    i = index(line, " " key "=")
+    if (i == 0) return ""
+    s = substr(line, i + length(key) + 2)
+    if (substr(s, 1, 1) != "\"") { sub(/ .*/, "", s); return s }
+    out = ""
+    for (i = 2; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "\"") break
+        if (c == "\\") {
+            i++
+            c = substr(s, i, 1)
+            if (c == "n" || c == "r" || c == "t") c = " "
+            else if (c == "x") { i += 2; c = "?" }
+        }
+        out = out c
+    }
+    return out
+}
+function flush() {
+    if (!open) return
+    if (texts != "") printf "%s", texts
+    if (buttons != "") printf "     buttons: %s\n", substr(buttons, 1, length(buttons) - 1)
+    if (shots != "") printf "%s", shots
+    if (own && answers == "") answers = "by you"
+    if (answers != "") printf "     answer:  %s\n", answers
+    texts = buttons = answers = shots = ""
+    open = 0
+}
+/^dialog / {
+    if (field($0, "again") == "1") { again = 1; next }
+    flush(); again = 0; open = 1; n++
+    p = field($0, "process")
+    if (p == "" || p == "?") p = "process " field($0, "pid")
+    printf "  %d. %s: \"%s\"\n", n, p, field($0, "caption")
+    next
+}
+/^  control / {
+    if (again || !open || field($0, "visible") != "1") next
+    t = field($0, "text")
+    if (t == "") next
+    if (field($0, "class") == "Button") { gsub(/&/, "", t); buttons = buttons "[" t "] " }
+    else if (field($0, "id") != "1") texts = texts "     text:    " t "\n"    # id 1: the picture
+    next
+}
+/^answer / {
+    a = substr($0, 8)
+    if (a == "leave" || a ~ /^shot /) next
+    if (a == "press 100") a = "press 100 (Next)"
+    else if (a == "press 101") a = "press 101 (Cancel)"
+    else if (a == "ok") a = "ok (OK)"
+    answers = answers (answers == "" ? "" : ", ") a
+    next
+}
+/^shot / { shots = shots "     screenshot taken" (field($0, "ok") == "1" ? "" : " (failed)") "\n"; next }
+/^unexpected/ { answers = answers (answers == "" ? "" : ", ") "none left: closed with its close box"; next }
+/^exit / {
+    flush()
+    p = field($0, "name")
+    if (p == "") p = "process " field($0, "pid")
+    printf "  %s ended with exit code %s\n", p, field($0, "code")
+    next
+}
+/^timeout/ { flush(); print "  time is up: userplay ended every program still running"; next }
+/^end / { flush() }
+END { if (n == 0) print "  no dialog was shown" }
+'
+
+say
+say "=== Left after the uninstall ==="
+left=$(grep '^present' "$demo/after.txt" | grep -vE "$not_component" || true)
+installed=$(grep -E '^present (folder|file  |key   )' "$demo/before.txt" | grep -cvE "$not_component" || true)
+if [ -z "$left" ]; then
+    say "The component's files, folders and keys are gone: none of the $installed installed files, folders and keys is left,"
+    say "and the maker's folder and key went with them."
+    component_gone=1
+else
+    say "NOT all gone; still there:"
+    say "$left" | sed 's/^present /  /'
+    component_gone=
+fi
+say "Kept, as they are not the component's:"
+grep '^present' "$demo/after.txt" | grep -E "$not_component" | sed 's/^present /  /' || true
+temp_copy=$(find "$SWEEPNET_WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/Temp/Sweepnet.exe' 2>/dev/null | head -n 1)
+if [ -n "$temp_copy" ]; then
+    temp_copy=$(printf 'C:%s\n' "${temp_copy#"$SWEEPNET_WINEPREFIX/drive_c"}" | sed 's|/|\\|g')
+    say "  $temp_copy, the launcher's copy of the uninstaller in the temporary directory"
+    say "  (a running program cannot delete itself; the next uninstall overwrites it)"
+fi
+say "All of it in $demo/after.txt"
+
+say
+if [ -n "$shot_ok" ]; then
+    say "Screenshot of the confirmation dialog: $shot_png"
+else
+    say "No screenshot of the confirmation dialog was taken"
+fi
+
+if [ "$userplay_rc" -ne 0 ]; then
+    say "demo: userplay ended with status $userplay_rc (1: a dialog had no answer, 2: time was up)" >&2
+fi
+# The scripted run must remove everything; a user may have chosen Cancel.
+if [ -z "$use_display" ] && { [ "$userplay_rc" -ne 0 ] || [ -z "$component_gone" ] || [ -z "$shot_ok" ]; }; then
+    exit 1
+fi
+exit 0
