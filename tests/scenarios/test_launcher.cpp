@@ -380,6 +380,7 @@ enum InstallPathKind
     FILE_IN_COMPONENT,      // ...\Quilan\Quilan.dll, as the installer writes it
     DIR_WITHOUT_BACKSLASH,  // ...\Quilan
     DIR_WITH_BACKSLASH,     // ...\Quilan\ .
+    BARE_NAME,              // Quilan.dll: the root of the current drive is searched
     NO_VALUE                // the key without "InstallPath"
 };
 
@@ -398,6 +399,7 @@ struct CandidateCase
     bool bInComponent;
     bool bInParent;
     bool bBeside;
+    bool bDeepLauncher;     // the launcher's own path is longer than an argument slot
     Source expected;
 };
 
@@ -407,13 +409,15 @@ void PrintTo(const CandidateCase& c, std::ostream* os)
 }
 
 const CandidateCase CandidateCases[] = {
-    { "file_in_component", FILE_IN_COMPONENT, true, true, true, FROM_COMPONENT },
-    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, FROM_BESIDE },
-    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, FROM_PARENT },
-    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, FROM_BESIDE },
-    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, FROM_COMPONENT },
-    { "no_value", NO_VALUE, true, true, true, FROM_BESIDE },
-    { "nowhere", FILE_IN_COMPONENT, false, false, false, FROM_NOWHERE },
+    { "file_in_component", FILE_IN_COMPONENT, true, true, true, false, FROM_COMPONENT },
+    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, false, FROM_BESIDE },
+    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, false, FROM_PARENT },
+    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, false, FROM_BESIDE },
+    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, false, FROM_COMPONENT },
+    { "bare_file_name", BARE_NAME, true, true, true, false, FROM_BESIDE },
+    { "no_value", NO_VALUE, true, true, true, false, FROM_BESIDE },
+    { "no_value_deep_launcher", NO_VALUE, true, true, true, true, FROM_BESIDE },
+    { "nowhere", FILE_IN_COMPONENT, false, false, false, false, FROM_NOWHERE },
 };
 
 class LauncherCandidate : public LauncherScenario, public ::testing::WithParamInterface<CandidateCase>
@@ -438,16 +442,26 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
     case DIR_WITH_BACKSLASH:
         ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sComponent + "\\"));
         break;
+    case BARE_NAME:
+        ASSERT_FALSE(File_Exists("\\Sweepnet.exe")) << "the current drive's root holds a Sweepnet.exe";
+        ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", "Quilan.dll"));
+        break;
     case NO_VALUE:
         ASSERT_TRUE(Delete_Value(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath"));
         break;
     }
-    ScratchDir launcherDir;
-    std::string sLauncher = launcherDir / "Hopstart.exe";
+    ScratchDir scratch;
+    std::string sLauncherDir = scratch.Path();
+    if (c.bDeepLauncher)
+    {
+        sLauncherDir += "\\A Directory Whose Name Alone Is Longer Than Any Argument Slot Holds";
+        ASSERT_TRUE(Make_Dirs(sLauncherDir));
+    }
+    std::string sLauncher = sLauncherDir + "\\Hopstart.exe";
     ASSERT_TRUE(CopyFileA(Hopstart_Exe().c_str(), sLauncher.c_str(), FALSE));
     const std::string sSources[] = { Component_File("Sweepnet.exe"),
                                      Extra_File(Fixture_Maker_Dir(options) + "\\Sweepnet.exe"),
-                                     launcherDir / "Sweepnet.exe" };
+                                     sLauncherDir + "\\Sweepnet.exe" };
     const bool bPresent[] = { c.bInComponent, c.bInParent, c.bBeside };
     const char* const szMarkers[] = { "component", "parent", "beside" };
     for (int i = 0; i < 3; ++i)
@@ -541,6 +555,42 @@ TEST_F(LauncherTempDir, SourceDirectoryGivesWayToWindowsTemp)
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
     EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
     EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()));
+}
+
+// The temporary directory is named as long as a path can be: the copy's
+// path would not fit, so the copy goes to TEMP below the Windows directory.
+TEST_F(LauncherTempDir, TooLongForTheCopyGivesWayToWindowsTemp)
+{
+    ScratchDir parent;
+    std::string sTemp = parent.Path() + "\\";
+    sTemp += std::string(250 - sTemp.size(), 'x');
+    ScenarioResult run = Run_With_Temp(sTemp, {});
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
+    EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
+    EXPECT_FALSE(Dir_Exists(sTemp));
+}
+
+// The temporary directory is compared with the source directory case for
+// case: named in other letters it is taken as another directory, the copy
+// onto the file itself fails, and the box says so. The uninstaller is left
+// whole.
+TEST_F(LauncherTempDir, SourceDirectoryInOtherLettersIsNotCopiedOntoItself)
+{
+    std::string sTemp = Fixture_Component_Dir(options);
+    CharLowerA(&sTemp[0]);
+    ScenarioResult run = Run_With_Temp(sTemp, { "ok" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(1u, dialogs.size());
+    Expect_Box(*dialogs[0], LaunchCaption, NotFound);
+    EXPECT_EQ(0, Start_Exit_Code(run));
+    EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()))
+        << "the component's uninstaller was damaged";
+    Expect_Nothing_Started(run, record);
 }
 
 // A copy left by an earlier run is overwritten.
@@ -690,6 +740,35 @@ TEST_F(LauncherScenario, SecondLauncherShowsTheFirstOnesWindow)
     EXPECT_EQ(0, Start_Exit_Code(run));
     EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
     Expect_Nothing_Started(run, record);
+}
+
+// The uninstall entry used again while the first uninstaller is still
+// open: the running copy cannot be overwritten, so the second launcher shows
+// the not-found box and starts nothing. The first one, cancelled, removes
+// nothing.
+TEST_F(LauncherScenario, RunningCopyIsNotOverwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Install());
+    std::string sLauncher = Quote(Component_File("Hopstart.exe"));
+    ScenarioResult run = Run_Scenario(sLauncher, { "run " + sLauncher, "ok", "press 101" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+
+    ASSERT_EQ(1u, run.runs.size());
+    const ScenarioRunOf& second = run.runs[0];
+    ASSERT_TRUE(second.bStarted);
+    ASSERT_TRUE(second.bEnded);
+    EXPECT_EQ(0, second.nCode);
+    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(2u, dialogs.size());
+    EXPECT_EQ("Sweepnet.exe", dialogs[0]->sProcess);
+    EXPECT_EQ("&Cancel", dialogs[0]->Text(101));
+    EXPECT_EQ(second.dwPid, dialogs[1]->dwPid);
+    Expect_Box(*dialogs[1], LaunchCaption, NotFound);
+    EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+    Expect_Nothing_Removed(options);
+    EXPECT_TRUE(Bytes_Of(Temp_Copy()) == Bytes_Of(Sweepnet_Exe()));
 }
 
 } // namespace
