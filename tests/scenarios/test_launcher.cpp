@@ -235,7 +235,7 @@ void Expect_Nothing_Started(const ScenarioResult& run, const StandinRecord& reco
 }
 
 // The launcher ended with 0 and showed nothing; the stand-in ran once, from
-// sCopy, which holds the bytes of sSource.
+// sCopy, which holds sSourceBytes.
 void Expect_Started_Once(const ScenarioResult& run, const StandinRecord& record, const std::string& sCopy,
                          const std::string& sSourceBytes)
 {
@@ -251,10 +251,11 @@ void Expect_Started_Once(const ScenarioResult& run, const StandinRecord& record,
     EXPECT_TRUE(Bytes_Of(sCopy) == sSourceBytes) << sCopy << " is not the copy expected";
 }
 
+// Where the first transcript line that begins with sLineStart is; npos when
+// there is none.
 size_t Position_Of(const std::string& sTranscript, const std::string& sLineStart)
 {
-    size_t nPos = ("\n" + sTranscript).find("\n" + sLineStart);
-    return nPos == std::string::npos ? std::string::npos : nPos;
+    return ("\n" + sTranscript).find("\n" + sLineStart);
 }
 
 // --- the full uninstall through Hopstart.exe, under each version ------------
