@@ -221,8 +221,49 @@ void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
     }
 }
 
+namespace {
+
+// Sets the variables while it lives; what they were before comes back after.
+class VariablesScope
+{
+public:
+    explicit VariablesScope(const std::vector<ScenarioVariable>& variables)
+    {
+        for (const ScenarioVariable& variable : variables)
+        {
+            Saved saved = { variable.sName, false, std::string() };
+            DWORD n = GetEnvironmentVariableA(variable.sName.c_str(), nullptr, 0);
+            if (n > 0)
+            {
+                std::vector<char> value(n + 1);
+                DWORD nGot = GetEnvironmentVariableA(variable.sName.c_str(), value.data(), n + 1);
+                saved.bHad = nGot > 0 && nGot <= n;
+                saved.sValue.assign(value.data(), saved.bHad ? nGot : 0);
+            }
+            savedList.push_back(saved);
+            SetEnvironmentVariableA(variable.sName.c_str(), variable.sValue.c_str());
+        }
+    }
+    ~VariablesScope()
+    {
+        for (auto it = savedList.rbegin(); it != savedList.rend(); ++it)
+            SetEnvironmentVariableA(it->sName.c_str(), it->bHad ? it->sValue.c_str() : nullptr);
+    }
+
+private:
+    struct Saved
+    {
+        std::string sName;
+        bool bHad;
+        std::string sValue;
+    };
+    std::vector<Saved> savedList;
+};
+
+} // namespace
+
 ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<std::string>& answers,
-                            DWORD dwTimeout)
+                            DWORD dwTimeout, const std::vector<ScenarioVariable>& variables)
 {
     ScenarioResult result;
     ScratchDir scratch;
@@ -241,7 +282,10 @@ ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<s
     std::string sLine = Quote(Test_Dir() + "\\userplay.exe") + " --timeout " + szTimeout + " --transcript "
                       + Quote(sTranscriptFile) + " --script " + Quote(sScriptFile) + " -- " + sCommandLine;
     std::string sOutput;
-    result.bRan = Run_Capture(sLine, dwTimeout + 20000, &result.dwUserplayCode, &sOutput);
+    {
+        VariablesScope scope(variables);
+        result.bRan = Run_Capture(sLine, dwTimeout + 20000, &result.dwUserplayCode, &sOutput);
+    }
     Read_File(sTranscriptFile, &result.sTranscript);
     Parse_Transcript(result.sTranscript, &result);
     if (!sOutput.empty())

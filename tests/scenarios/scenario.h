@@ -95,11 +95,21 @@ struct ScenarioResult
     bool Exit_Code_Of(DWORD dwPid, int* pnCode) const;
 };
 
+// An environment variable for userplay and the programs it starts.
+struct ScenarioVariable
+{
+    std::string sName;
+    std::string sValue;
+};
+
 // Runs sCommandLine through userplay with these answers (the lines of its
 // script: "press N", "ok", "escape", "enter", "close", "leave", "run CMD",
 // "shot FILE"). dwTimeout is userplay's; everything is killed after it.
+// The variables hold only while userplay runs, so that they can name a
+// temporary directory that does not exist without moving the scenario's own
+// files there; the test's own values are put back afterwards.
 ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<std::string>& answers,
-                            DWORD dwTimeout = 30000);
+                            DWORD dwTimeout = 30000, const std::vector<ScenarioVariable>& variables = {});
 
 // Parses a transcript (Run_Scenario does this).
 void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult);

@@ -246,6 +246,18 @@ std::string Process_Name(DWORD dwPid)
     return sName;
 }
 
+// The file name of a process's image, for a child that ended before any
+// look found its name; empty when the system does not tell.
+std::string Image_Name(HANDLE hProcess)
+{
+    char szPath[MAX_PATH];
+    DWORD dwSize = sizeof(szPath);
+    if (!QueryFullProcessImageNameA(hProcess, 0, szPath, &dwSize))
+        return std::string();
+    std::string sPath(szPath, dwSize);
+    return sPath.substr(sPath.find_last_of("\\/") + 1);
+}
+
 // Wine's own helpers, which a program may cause to start, run on after it.
 bool Is_System_Helper(const char* szName)
 {
@@ -268,12 +280,12 @@ bool Adopt_Children()
     entry.dwSize = sizeof(entry);
     for (BOOL b = Process32First(hSnap, &entry); b; b = Process32Next(hSnap, &entry))
     {
-        // Wine lists a process that has only just been created without its
-        // name; it is adopted at once and named on a later look.
-        if (Watched* w = Find_Watched(entry.th32ProcessID))
+        // Wine lists a process before its start-up has named it: a child
+        // adopted then gets its name from a later look.
+        if (Watched* pKnown = Find_Watched(entry.th32ProcessID))
         {
-            if (w->sName.empty() && !w->bEnded)
-                w->sName = entry.szExeFile;
+            if (pKnown->sName.empty() && !pKnown->bEnded)
+                pKnown->sName = entry.szExeFile;
             continue;
         }
         if (Is_System_Helper(entry.szExeFile))
@@ -309,6 +321,8 @@ void Check_Exits()
         if (w.bEnded || WaitForSingleObject(w.hProcess, 0) != WAIT_OBJECT_0)
             continue;
         w.bEnded = true;
+        if (w.sName.empty())
+            w.sName = Image_Name(w.hProcess);
         FILETIME ftCreated, ftKernel, ftUser;
         GetProcessTimes(w.hProcess, &ftCreated, &w.ftExited, &ftKernel, &ftUser);
         DWORD dwCode = 0;
