@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 ScratchDir::ScratchDir()
 {
@@ -17,6 +18,14 @@ ScratchDir::ScratchDir()
         {
             sPath = szName;
             return;
+        }
+        // Only a name already taken is worth another try; any other
+        // failure would repeat for ever, and a test without its directory
+        // must not go on.
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+        {
+            fprintf(stderr, "ScratchDir: cannot create %s (error %lu)\n", szName, GetLastError());
+            abort();
         }
     }
 }
