@@ -22,9 +22,10 @@ ScratchDir::ScratchDir()
         // Only a name already taken is worth another try; any other
         // failure would repeat for ever, and a test without its directory
         // must not go on.
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
+        DWORD dwError = GetLastError();
+        if (dwError != ERROR_ALREADY_EXISTS)
         {
-            fprintf(stderr, "ScratchDir: cannot create %s (error %lu)\n", szName, GetLastError());
+            fprintf(stderr, "ScratchDir: cannot create %s (error %lu)\n", szName, dwError);
             abort();
         }
     }
