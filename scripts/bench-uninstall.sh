@@ -4,7 +4,7 @@
 # folders, in alternated runs under the project's Wine prefix. Not part of
 # the test suite. Builds what is missing, starts a private Xvfb and keeps the
 # prefix's wineserver up while it runs.
-#   bench-uninstall.sh [--rounds R] [--limit X] [--no-userplay] [N...]
+#   bench-uninstall.sh [--rounds R] [--limit X] [--poll MS] [--no-userplay] [N...]
 # Defaults: 5 rounds, limit 1.5, N = 1000 and 10000. Exit code 0 when every
 # ratio is within the limit, 1 when one is not, 2 when a run failed.
 set -eu

@@ -1,23 +1,26 @@
 // bench: times the whole uninstall against a plain deletion loop of the same
 // files and folders, side by side in the same prefix, in alternated runs.
 //
-//   bench.exe [--rounds R] [--limit X] [--no-userplay] N...
-//                                  (defaults: 5 rounds, limit 1.5, N = 1000 10000)
+//   bench.exe [--rounds R] [--limit X] [--poll MS] [--no-userplay] N...
+//                         (defaults: 5 rounds, limit 1.5, poll 2 ms, N = 1000 10000)
 //   bench.exe plain N              the plain deletion loop (started by the bench)
 //
 // For each N and each round the component is installed with N listed files
 // (the usual eight and generated names), then one of the kinds below runs in
 // a process of its own, timed from its start to its end:
 //   sweepnet   Sweepnet.exe, with the bench as its user: it looks for the
-//              dialogs every millisecond, presses Next and then OK. The two
-//              fixed pauses (2500 ms) and the time between seeing a dialog
-//              and answering it are taken off.
+//              dialogs every 2 ms (--poll), presses Next and then OK. The two
+//              fixed pauses (2500 ms) and the time between seeing a ready
+//              dialog and answering it are taken off; the wait until a dialog
+//              is seen (at most one poll) is not.
 //   plain      bench.exe plain N: DeleteFileA for every listed file and the
 //              list, RemoveDirectoryA for the component directory and its
 //              parent, and the same for the link files and their folders.
 //   userplay   Sweepnet.exe through userplay.exe, timed from userplay's start
 //              to its end, pauses taken off: not compared, it shows what the
-//              test bed's player adds (its own start, its 25 ms polling).
+//              test bed's player adds (its own start, its 25 ms polling of
+//              every window and process, which competes with the uninstall
+//              for the wineserver).
 // The order of the kinds turns with each round. After each run the bench
 // checks that the files and folders are gone. It prints every run, then the
 // medians and the ratio sweepnet/plain for each N.
@@ -41,6 +44,8 @@ namespace {
 
 const double FIXED_PAUSES_MS = 1000.0 + 1500.0;
 const DWORD RUN_TIMEOUT_MS = 300000;
+DWORD PollMs = 2;               // how often the dialogs are looked for
+const double NOT_READY_MS = 5000;
 const int CONFIRM_NEXT = 100;       // the Next button of the confirmation dialog
 const char DoneText[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 
@@ -129,24 +134,22 @@ bool Start(const std::string& sApplication, const std::string& sCommand, PROCESS
     return true;
 }
 
-struct DialogSearch
+// The first visible dialog of the process other than hSkip. Only windows of
+// the dialog class are looked at, so that each look costs the wineserver,
+// which the uninstall needs for every file, a few calls and no more.
+HWND Find_Dialog_Of(DWORD dwPid, HWND hSkip)
 {
-    DWORD dwPid;
-    HWND hSkip;
-    HWND hFound;
-};
-
-BOOL CALLBACK Find_Dialog_Of(HWND hWnd, LPARAM lParam)
-{
-    DialogSearch* pSearch = reinterpret_cast<DialogSearch*>(lParam);
-    if (hWnd == pSearch->hSkip || !IsWindowVisible(hWnd))
-        return TRUE;
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    if (dwPid != pSearch->dwPid || !Is_Dialog(hWnd))
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
+    HWND hWnd = nullptr;
+    while ((hWnd = FindWindowExA(nullptr, hWnd, "#32770", nullptr)) != nullptr)
+    {
+        if (hWnd == hSkip)
+            continue;
+        DWORD dwOwner = 0;
+        GetWindowThreadProcessId(hWnd, &dwOwner);
+        if (dwOwner == dwPid && IsWindowVisible(hWnd))
+            return hWnd;
+    }
+    return nullptr;
 }
 
 std::string Static_Text(HWND hDialog)
@@ -161,8 +164,8 @@ std::string Static_Text(HWND hDialog)
 }
 
 // Sweepnet.exe with the bench as its user. The dialogs are looked for every
-// millisecond, while waiting for the process to end, so that a dialog waits
-// about a millisecond for its answer and the end is seen at once.
+// PollMs while waiting for the process to end, so that a dialog waits at most
+// that long to be seen and the end is seen at once.
 RunResult Run_Sweepnet()
 {
     RunResult result;
@@ -176,10 +179,12 @@ RunResult Run_Sweepnet()
     }
     int nStage = 0;             // 0: the confirmation is awaited, 1: the success box, 2: done
     HWND hAnswered = nullptr;
+    HWND hPending = nullptr;    // a dialog seen but not yet ready for its answer
+    double dPendingSince = 0;
     double dEnd = 0;
     for (;;)
     {
-        if (WaitForSingleObject(pi.hProcess, nStage < 2 ? 1 : INFINITE) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(pi.hProcess, nStage < 2 ? PollMs : INFINITE) == WAIT_OBJECT_0)
         {
             dEnd = Now_Ms();
             break;
@@ -192,24 +197,32 @@ RunResult Run_Sweepnet()
             CloseHandle(pi.hProcess);
             return result;
         }
-        DialogSearch search = { pi.dwProcessId, hAnswered, nullptr };
-        EnumWindows(Find_Dialog_Of, reinterpret_cast<LPARAM>(&search));
-        if (!search.hFound)
+        HWND hFound = Find_Dialog_Of(pi.dwProcessId, hAnswered);
+        if (!hFound)
             continue;
+        // A dialog may show before its texts are filled in: it is taken as
+        // seen, and answered, once it is the one awaited and ready.
         double dSeen = Now_Ms();
         Answer answer = Answer::Close();
-        if (nStage == 0 && GetDlgItem(search.hFound, CONFIRM_NEXT))
+        if (nStage == 0 && GetDlgItem(hFound, CONFIRM_NEXT))
             answer = Answer::Press(CONFIRM_NEXT);
-        else if (nStage == 1 && Static_Text(search.hFound) == DoneText)
+        else if (nStage == 1 && Static_Text(hFound) == DoneText)
             answer = Answer::Ok();
         else
         {
-            result.sError = "unexpected dialog: " + Transcript_Of(Describe_Dialog(search.hFound));
+            if (hFound != hPending)
+            {
+                hPending = hFound;
+                dPendingSince = dSeen;
+            }
+            if (dSeen - dPendingSince < NOT_READY_MS)
+                continue;
+            result.sError = "unexpected dialog: " + Transcript_Of(Describe_Dialog(hFound));
             nStage = 3;
         }
-        Give_Answer(search.hFound, answer);
+        Give_Answer(hFound, answer);
         result.dAnswerMs += Now_Ms() - dSeen;
-        hAnswered = search.hFound;
+        hAnswered = hFound;
         if (nStage < 2)
             ++nStage;
     }
@@ -319,7 +332,7 @@ double Median(std::vector<double> values)
 
 int Usage()
 {
-    fprintf(stderr, "usage: bench.exe [--rounds R] [--limit X] [--no-userplay] N...  |  bench.exe plain N\n");
+    fprintf(stderr, "usage: bench.exe [--rounds R] [--limit X] [--poll MS] [--no-userplay] N...  |  bench.exe plain N\n");
     return 3;
 }
 
@@ -340,6 +353,8 @@ int main(int argc, char** argv)
             nRounds = atoi(argv[++i]);
         else if (strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             dLimit = atof(argv[++i]);
+        else if (strcmp(argv[i], "--poll") == 0 && i + 1 < argc)
+            PollMs = static_cast<DWORD>(atoi(argv[++i]));
         else if (strcmp(argv[i], "--no-userplay") == 0)
             bUserplay = false;
         else if (atoi(argv[i]) > 0)
