@@ -362,7 +362,7 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (nRounds < 1 || dLimit <= 0)
+    if (nRounds < 1 || dLimit <= 0 || PollMs < 1)
         return Usage();
     if (sizes.empty())
         sizes = { 1000, 10000 };
