@@ -119,6 +119,9 @@ struct RunResult
     double dTotalMs = 0;        // from the process start to its end
     double dAnswerMs = 0;       // the user's part: from seeing each dialog to answering it
     double dMs = 0;             // what is compared: total less the user and the pauses
+    // Sweepnet's phases: up to the confirmation, from Next to the success
+    // box (less the pauses), from OK to the end.
+    double dPhaseMs[3] = {};
 };
 
 bool Start(const std::string& sApplication, const std::string& sCommand, PROCESS_INFORMATION* pInfo)
@@ -179,6 +182,7 @@ RunResult Run_Sweepnet()
     }
     int nStage = 0;             // 0: the confirmation is awaited, 1: the success box, 2: done
     HWND hAnswered = nullptr;
+    double dMarks[4] = {};      // each dialog seen ready, and answered
     HWND hPending = nullptr;    // a dialog seen but not yet ready for its answer
     double dPendingSince = 0;
     double dEnd = 0;
@@ -221,7 +225,13 @@ RunResult Run_Sweepnet()
             nStage = 3;
         }
         Give_Answer(hFound, answer);
-        result.dAnswerMs += Now_Ms() - dSeen;
+        double dAnswered = Now_Ms();
+        result.dAnswerMs += dAnswered - dSeen;
+        if (nStage < 2)
+        {
+            dMarks[2 * nStage] = dSeen;
+            dMarks[2 * nStage + 1] = dAnswered;
+        }
         hAnswered = hFound;
         if (nStage < 2)
             ++nStage;
@@ -242,6 +252,9 @@ RunResult Run_Sweepnet()
     }
     result.dTotalMs = dEnd - dStart;
     result.dMs = result.dTotalMs - result.dAnswerMs - FIXED_PAUSES_MS;
+    result.dPhaseMs[0] = dMarks[0] - dStart;
+    result.dPhaseMs[1] = dMarks[2] - dMarks[1] - FIXED_PAUSES_MS;
+    result.dPhaseMs[2] = dEnd - dMarks[3];
     result.bOk = true;
     return result;
 }
@@ -377,16 +390,19 @@ int main(int argc, char** argv)
         double dMedian[KIND_COUNT];
         double dAnswer;
         double dTotal;
+        double dPhase[3];
     };
     std::vector<Summary> summaries;
     bool bFailed = false;
-    printf("%-8s %6s %-9s %10s %10s %10s\n", "files", "round", "kind", "total ms", "user ms", "ms");
+    printf("%-8s %6s %-9s %10s %10s %10s   %s\n", "files", "round", "kind", "total ms", "user ms", "ms",
+           "(sweepnet: to confirmation / Next to success box less pauses / OK to end)");
     for (int nFiles : sizes)
     {
         FixtureOptions options = Options_For(nFiles);
         std::vector<double> times[KIND_COUNT];
         std::vector<double> answers;
         std::vector<double> totals;
+        std::vector<double> phases[3];
         for (int nRound = 0; nRound < nRounds; ++nRound)
             for (size_t k = 0; k < kinds.size(); ++k)
             {
@@ -414,18 +430,24 @@ int main(int argc, char** argv)
                     bFailed = true;
                     continue;
                 }
-                printf("%-8d %6d %-9s %10.1f %10.1f %10.1f\n", nFiles, nRound + 1, KindNames[kind], run.dTotalMs,
+                printf("%-8d %6d %-9s %10.1f %10.1f %10.1f", nFiles, nRound + 1, KindNames[kind], run.dTotalMs,
                        run.dAnswerMs, run.dMs);
+                if (kind == KIND_SWEEPNET)
+                    printf("   %.1f / %.1f / %.1f", run.dPhaseMs[0], run.dPhaseMs[1], run.dPhaseMs[2]);
+                printf("\n");
                 fflush(stdout);
                 times[kind].push_back(run.dMs);
                 if (kind == KIND_SWEEPNET)
                 {
                     answers.push_back(run.dAnswerMs);
                     totals.push_back(run.dTotalMs);
+                    for (int i = 0; i < 3; ++i)
+                        phases[i].push_back(run.dPhaseMs[i]);
                 }
             }
         Clean_Fixture(options);
-        Summary summary = { nFiles, {}, Median(answers), Median(totals) };
+        Summary summary = { nFiles, {}, Median(answers), Median(totals),
+                            { Median(phases[0]), Median(phases[1]), Median(phases[2]) } };
         for (int k = 0; k < KIND_COUNT; ++k)
             summary.dMedian[k] = Median(times[k]);
         summaries.push_back(summary);
@@ -446,8 +468,11 @@ int main(int argc, char** argv)
             snprintf(szUserplay, sizeof(szUserplay), "%.1f", s.dMedian[KIND_USERPLAY]);
         printf("%-8d %10.1f %10.1f %8.2f %12.1f %12.2f %10s  %s\n", s.nFiles, s.dMedian[KIND_SWEEPNET],
                s.dMedian[KIND_PLAIN], dRatio, s.dTotal, s.dAnswer, szUserplay,
-               bWithin ? "within the limit" : "OVER THE LIMIT");
+               dRatio <= 0 ? "NO RESULT" : (bWithin ? "within the limit" : "OVER THE LIMIT"));
     }
+    printf("\nmedian phases of sweepnet in ms\n%-8s %14s %14s %14s\n", "files", "to confirm", "removal", "OK to end");
+    for (const Summary& s : summaries)
+        printf("%-8d %14.1f %14.1f %14.1f\n", s.nFiles, s.dPhase[0], s.dPhase[1], s.dPhase[2]);
     printf("limit: ratio at most %.2f\n", dLimit);
     if (bFailed)
         return 2;
