@@ -1,0 +1,23 @@
+#!/bin/sh
+# Times the whole uninstall of a component with many listed files against a
+# plain loop of DeleteFileA and RemoveDirectoryA over the same files and
+# folders, in alternated runs under the project's Wine prefix. Not part of
+# the test suite. Builds what is missing, starts a private Xvfb and keeps the
+# prefix's wineserver up while it runs.
+#   bench-uninstall.sh [--rounds R] [--limit X] [--poll MS] [--no-userplay] [N...]
+# Defaults: 5 rounds, limit 1.5, N = 1000 and 10000. Exit code 0 when every
+# ratio is within the limit, 1 when one is not, 2 when a run failed.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build/win32"
+
+"$here/scripts/install-deps.sh"
+make -C "$here" build >/dev/null
+
+. "$here/scripts/wine-env.sh"
+start_wine_env
+trap stop_wine_env EXIT INT TERM
+
+rc=0
+wine "$build/tests/bench.exe" "$@" || rc=$?
+exit $rc
