@@ -44,19 +44,6 @@ bool Wait_For(PROCESS_INFORMATION& pi, DWORD dwTimeout, DWORD* pdwExitCode)
 
 } // namespace
 
-bool Run_Program(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
-                 const char* szCurrentDir)
-{
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> line(sCommandLine.begin(), sCommandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, szCurrentDir, &si, &pi))
-        return false;
-    return Wait_For(pi, dwTimeout, pdwExitCode);
-}
-
 bool Run_Capture(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
                  std::string* psOutput)
 {

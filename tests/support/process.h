@@ -11,12 +11,9 @@ std::string Test_Dir();
 // The directory of the shipped programs, Sweepnet.exe and Hopstart.exe.
 std::string Bin_Dir();
 
-// Starts sCommandLine, waits up to dwTimeout ms and gives its exit code.
-// A program still running then is killed and false is returned.
-bool Run_Program(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
-                 const char* szCurrentDir = nullptr);
-
-// Runs sCommandLine with its standard output captured into *psOutput.
+// Starts sCommandLine with its standard output captured into *psOutput,
+// waits up to dwTimeout ms and gives its exit code. A program still
+// running then is killed and false is returned.
 bool Run_Capture(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExitCode,
                  std::string* psOutput);
 
