@@ -1,11 +1,14 @@
-// The resources of the shipped programs, read back from the built files:
-// the manifest, the version information, and what each program loads by
-// name or number at run time.
+// The shipped programs, read back from the built files: their kind of
+// executable and what they import, the manifest, the version information,
+// and what each program loads by name or number at run time.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <winver.h>
 
+#include <ctype.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,38 @@ protected:
 };
 
 } // namespace
+
+// A 32-bit GUI program that needs no DLL beyond the system's own: the
+// compiler's runtime is linked in.
+TEST_P(ProgramResources, IsA32BitGuiProgramImportingSystemDllsOnly)
+{
+    HMODULE hImage = LoadLibraryExA(sPath.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(hImage, nullptr) << sPath;
+    const BYTE* pBase = reinterpret_cast<const BYTE*>(hImage);
+    const IMAGE_DOS_HEADER* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
+    const IMAGE_NT_HEADERS32* pNt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(pBase + pDos->e_lfanew);
+    EXPECT_EQ(pNt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(pNt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_EQ(pNt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+    const std::vector<std::string> systemDlls = { "ADVAPI32.DLL", "GDI32.DLL", "KERNEL32.DLL",
+                                                  "MSVCRT.DLL", "OLE32.DLL", "USER32.DLL" };
+    const IMAGE_DATA_DIRECTORY& imports = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(imports.VirtualAddress, 0u);
+    int nImports = 0;
+    for (const IMAGE_IMPORT_DESCRIPTOR* pImport =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pBase + imports.VirtualAddress);
+         pImport->Name != 0; ++pImport)
+    {
+        std::string sDll = reinterpret_cast<const char*>(pBase + pImport->Name);
+        std::transform(sDll.begin(), sDll.end(), sDll.begin(), ::toupper);
+        EXPECT_NE(std::find(systemDlls.begin(), systemDlls.end(), sDll), systemDlls.end())
+            << GetParam().szFile << " imports " << sDll;
+        ++nImports;
+    }
+    EXPECT_GT(nImports, 0);
+    FreeLibrary(hImage);
+}
 
 TEST_P(ProgramResources, ManifestAsksForAdministratorRights)
 {
