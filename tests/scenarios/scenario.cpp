@@ -311,3 +311,15 @@ std::string Quote(const std::string& sPath)
 {
     return "\"" + sPath + "\"";
 }
+
+void Expect_Run_Ended_Silently(const ScenarioResult& run)
+{
+    ASSERT_EQ(1u, run.runs.size());
+    const ScenarioRunOf& second = run.runs[0];
+    ASSERT_TRUE(second.bStarted);
+    ASSERT_TRUE(second.bEnded);
+    EXPECT_EQ(0, second.nCode);
+    EXPECT_LT(second.dwMilliseconds, 5000u);
+    EXPECT_TRUE(run.Dialogs_Of(second.dwPid).empty());
+    EXPECT_TRUE(run.Windows_Of(second.dwPid).empty());
+}

@@ -118,6 +118,11 @@ std::string Sweepnet_Exe();                 // the built program in bin\ .
 std::string Hopstart_Exe();
 std::string Quote(const std::string& sPath);
 
+// The one program that a "run" answer started ended by itself, within 5 s,
+// with exit code 0, and showed no dialog and no window: a second instance
+// that found the first.
+void Expect_Run_Ended_Silently(const ScenarioResult& run);
+
 // Adds the transcript to every failure in the current scope.
 #define SCENARIO_TRACE(result) SCOPED_TRACE("userplay transcript:\n" + (result).sTranscript)
 

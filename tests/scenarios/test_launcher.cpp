@@ -725,14 +725,7 @@ TEST_F(LauncherScenario, SecondLauncherShowsTheFirstOnesWindow)
     Expect_Box(*dialogs[0], LaunchCaption, NotFound);
     EXPECT_EQ((std::vector<std::string>{ "run " + Quote(sLauncher), "ok" }), dialogs[0]->answers);
 
-    ASSERT_EQ(1u, run.runs.size());
-    const ScenarioRunOf& second = run.runs[0];
-    ASSERT_TRUE(second.bStarted);
-    ASSERT_TRUE(second.bEnded);
-    EXPECT_EQ(0, second.nCode);
-    EXPECT_LT(second.dwMilliseconds, 5000u);
-    EXPECT_TRUE(run.Dialogs_Of(second.dwPid).empty());
-    EXPECT_TRUE(run.Windows_Of(second.dwPid).empty());
+    ASSERT_NO_FATAL_FAILURE(Expect_Run_Ended_Silently(run));
 
     std::vector<const ScenarioWindow*> windows = run.Windows_Of(run.dwStartPid);
     ASSERT_EQ(1u, windows.size());

@@ -104,14 +104,7 @@ TEST_P(SecondInstance, EndsAtOnceAndShowsNothing)
     ScenarioResult run = Run_Scenario(Quote(Sweepnet_Exe()), { "run " + Quote(Sweepnet_Exe()), "ok" });
     SCENARIO_TRACE(run);
     Expect_One_Box(run, c.szMessage, c.nExitCode);
-    ASSERT_EQ(1u, run.runs.size());
-    const ScenarioRunOf& second = run.runs[0];
-    ASSERT_TRUE(second.bStarted);
-    ASSERT_TRUE(second.bEnded);
-    EXPECT_EQ(0, second.nCode);
-    EXPECT_LT(second.dwMilliseconds, 5000u);
-    EXPECT_TRUE(run.Dialogs_Of(second.dwPid).empty());
-    EXPECT_TRUE(run.Windows_Of(second.dwPid).empty());
+    ASSERT_NO_FATAL_FAILURE(Expect_Run_Ended_Silently(run));
     EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Sweepnet.exe"));
     // The first box was answered only after the second program had ended.
     ASSERT_EQ(1u, run.New_Dialogs().size());
