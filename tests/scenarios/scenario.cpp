@@ -312,6 +312,13 @@ std::string Quote(const std::string& sPath)
     return "\"" + sPath + "\"";
 }
 
+void Expect_Ran(const ScenarioResult& run)
+{
+    ASSERT_TRUE(run.bRan);
+    EXPECT_FALSE(run.bTimedOut);
+    EXPECT_EQ(0, run.nUnexpected);
+}
+
 void Expect_Run_Ended_Silently(const ScenarioResult& run)
 {
     ASSERT_EQ(1u, run.runs.size());

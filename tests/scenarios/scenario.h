@@ -118,6 +118,9 @@ std::string Sweepnet_Exe();                 // the built program in bin\ .
 std::string Hopstart_Exe();
 std::string Quote(const std::string& sPath);
 
+// userplay ran and ended in time, and every dialog had an answer left.
+void Expect_Ran(const ScenarioResult& run);
+
 // The one program that a "run" answer started ended by itself, within 5 s,
 // with exit code 0, and showed no dialog and no window: a second instance
 // that found the first.

@@ -128,9 +128,7 @@ private:
 // the program's own window never showed.
 void Expect_Clean_End(const ScenarioResult& run)
 {
-    ASSERT_TRUE(run.bRan);
-    EXPECT_FALSE(run.bTimedOut);
-    EXPECT_EQ(0, run.nUnexpected);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(0u, run.dwUserplayCode);
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     EXPECT_TRUE(run.Windows_Of(run.dwStartPid).empty()) << "the program's own window became visible";

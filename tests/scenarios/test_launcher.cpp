@@ -202,13 +202,6 @@ protected:
     bool bWindowsTempExisted = false;
 };
 
-void Expect_Ran(const ScenarioResult& run)
-{
-    ASSERT_TRUE(run.bRan);
-    EXPECT_FALSE(run.bTimedOut);
-    EXPECT_EQ(0, run.nUnexpected);
-}
-
 int Start_Exit_Code(const ScenarioResult& run)
 {
     int nCode = 12345;

@@ -53,9 +53,7 @@ std::string Case_Name(const ::testing::TestParamInfo<VersionCase>& info)
 // never shows.
 void Expect_One_Box(const ScenarioResult& run, const std::string& sMessage, int nExitCode)
 {
-    ASSERT_TRUE(run.bRan);
-    EXPECT_FALSE(run.bTimedOut);
-    EXPECT_EQ(0, run.nUnexpected);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
     const ScenarioDialog& box = *dialogs[0];

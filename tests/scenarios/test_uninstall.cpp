@@ -137,9 +137,7 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     // handle would show as a missing file.
     Release_Held();
     SCENARIO_TRACE(run);
-    ASSERT_TRUE(run.bRan);
-    EXPECT_FALSE(run.bTimedOut);
-    EXPECT_EQ(0, run.nUnexpected);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
     // The confirmation, answered once, then the success message; nothing else.
     std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
