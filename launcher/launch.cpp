@@ -16,7 +16,6 @@ char LauncherDir[260];
 
 namespace {
 
-const char QUILAN_KEY[] = "SOFTWARE\\Kelvarin\\Quilan";
 const char UNINSTALLER_NAME[] = "Sweepnet.exe";
 
 bool Is_Version_Switch(const char* szArgument)
@@ -55,7 +54,7 @@ void Registry_Candidate(char* szSource)
 {
     memset(szSource, 0, PATH_SIZE);
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QUILAN_KEY, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QuilanKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
     char szValue[PATH_SIZE];
     memset(szValue, 0, sizeof(szValue));

@@ -9,10 +9,10 @@
 #include "text.h"
 
 char VersionText[260];
+const char QuilanKey[] = "SOFTWARE\\Kelvarin\\Quilan";
 
 namespace {
 
-const char QUILAN_KEY[] = "SOFTWARE\\Kelvarin\\Quilan";
 const char SETTINGS_FILE[] = "Setup.ini";
 const char NO_VERSION[] = "0.0";
 
@@ -26,8 +26,7 @@ bool Settings_File_Of(const char* szProgram, char* szSettings)
         return false;
     if (!Directory_Of(szOwnPath, szSettings, PATH_SIZE) || szSettings[0] == '\0')
         return false;
-    size_t nLength = strlen(szSettings);
-    if (szSettings[nLength - 1] != '\\' && !Append_Text(szSettings, PATH_SIZE, "\\"))
+    if (!Ends_With_Backslash(szSettings) && !Append_Text(szSettings, PATH_SIZE, "\\"))
         return false;
     return Append_Text(szSettings, PATH_SIZE, SETTINGS_FILE);
 }
@@ -36,7 +35,7 @@ bool Settings_File_Of(const char* szProgram, char* szSettings)
 void Read_Registry_Version()
 {
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QUILAN_KEY, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QuilanKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
     // Whatever the value's type, at most 4 bytes are read, in little-endian
     // order; a longer value fails the query and leaves the text alone.

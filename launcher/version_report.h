@@ -10,6 +10,10 @@ class ArgumentTable;
 // What the last report showed; each report overwrites it.
 extern char VersionText[260];
 
+// The component's product key below HKEY_LOCAL_MACHINE, where the launcher
+// reads "InstallPath" and "Version".
+extern const char QuilanKey[];
+
 // Shows "Version %s." for the version found; returns when the box is closed.
 void Report_Version(HINSTANCE hInstance, const ArgumentTable* pTable);
 
