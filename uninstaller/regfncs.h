@@ -75,6 +75,18 @@ bool Remove_Program_Files(const char* szDir);
 bool Remove_Program_Directories(const char* szDir);
 
 // --- registry
+// The options for RegOpenKeyExA of a key that is read, emptied or deleted
+// as the component's: on Windows NT a registry link is opened as itself,
+// never followed to its target.
+DWORD Key_Open_Options();
+// True for a key, opened with Key_Open_Options, that is a registry link.
+bool Is_Registry_Link(HKEY hKey);
+// Deletes the link that hLink is open on (the target stays); an error code
+// when it cannot.
+LONG Delete_Registry_Link(HKEY hLink);
+// RegDeleteKeyA(hParent, szName), except that a link is deleted as itself.
+LONG Delete_Key(HKEY hParent, const char* szName);
+
 void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct);
 bool Remove_Com_Classes();
 int Remove_Com_Class(const CLSID& clsid, const char* szProgId, const char* szVersionedProgId);

@@ -91,7 +91,8 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
         return;
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+    // As itself: through a link the count would be written into its target.
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
         return;
 
     // Read beside the caller's count rather than into it: a failed read may

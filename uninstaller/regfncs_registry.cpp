@@ -1,6 +1,8 @@
 // Takes the component and the registration tool out of the registry: the
 // COM classes, the product keys, the maker's key once empty, and the
 // uninstall entries. Every step is tried once; failures are passed over.
+// Keys are opened and deleted as themselves: a registry link goes as the
+// link, and its target is neither listed nor deleted (regfncs_links.cpp).
 #include "regfncs.h"
 
 #include <objbase.h>
@@ -18,7 +20,7 @@ const char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 enum
 {
     SUBKEY_SLOTS = 10,
-    SUBKEY_NAME_SIZE = 20,      // 19 characters and the terminator
+    SUBKEY_NAME_SIZE = 256,     // the registry's 255 characters and the terminator
     TREE_NAME_SIZE = 256,
     CLSID_TEXT_SIZE = 39,       // {8-4-4-4-12} and the terminator
     CLSID_KEY_SIZE = 64
@@ -53,8 +55,9 @@ LONG Subkey_Count(HKEY hKey, DWORD* pdwCount)
 // goes alone. Names are taken from the highest index down, so deleting a
 // collected name never moves one that is still to come; when there are
 // more subkeys than table slots, the table is filled and emptied again
-// from where the last round stopped. A name that does not fit a slot is
-// left alone rather than cut into another key's name.
+// from where the last round stopped. A name that does not fit a slot (none
+// can: a slot holds the longest name the registry allows) is left alone
+// rather than cut into another key's name.
 void Delete_Product_Subkeys(HKEY hProduct)
 {
     DWORD dwSubkeys = 0;
@@ -77,7 +80,7 @@ void Delete_Product_Subkeys(HKEY hProduct)
                 ++nCollected;
         }
         for (int i = 0; i < nCollected; ++i)
-            RegDeleteKeyA(hProduct, szSubkeys[i]);
+            Delete_Key(hProduct, szSubkeys[i]);
     }
 }
 
@@ -91,7 +94,7 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
         return;
 
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szProductKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szProductKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
     {
         Delete_Product_Subkeys(hKey);
         RegCloseKey(hKey);
@@ -99,7 +102,7 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
 
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
     {
-        RegDeleteKeyA(hKey, szProduct);
+        Delete_Key(hKey, szProduct);
         RegCloseKey(hKey);
     }
 
@@ -114,13 +117,13 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
     }
     if (nMakerSubkeys == 0 && RegOpenKeyExA(HKEY_LOCAL_MACHINE, SOFTWARE_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
     {
-        RegDeleteKeyA(hKey, MAKER_NAME);
+        Delete_Key(hKey, MAKER_NAME);
         RegCloseKey(hKey);
     }
 
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
     {
-        RegDeleteKeyA(hKey, szProduct);
+        Delete_Key(hKey, szProduct);
         RegCloseKey(hKey);
     }
 }
@@ -170,9 +173,15 @@ LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey)
     if (!szSubKey || szSubKey[0] == '\0')
         return ERROR_INVALID_PARAMETER;
     HKEY hKey;
-    LONG nResult = RegOpenKeyExA(hKeyRoot, szSubKey, 0, KEY_ALL_ACCESS, &hKey);
+    LONG nResult = RegOpenKeyExA(hKeyRoot, szSubKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey);
     if (nResult != ERROR_SUCCESS)
         return nResult;
+    if (Is_Registry_Link(hKey))
+    {
+        nResult = Delete_Registry_Link(hKey);
+        RegCloseKey(hKey);
+        return nResult;
+    }
     for (;;)
     {
         // Index 0 every time: the subkey just removed no longer holds it.

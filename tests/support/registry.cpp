@@ -102,11 +102,69 @@ int Subkey_Count(HKEY hRoot, const std::string& sPath)
     return n == ERROR_SUCCESS ? static_cast<int>(dwCount) : -1;
 }
 
+namespace {
+
+typedef LONG (WINAPI* NtDeleteKeyProc)(HANDLE hKey);
+
+// A key opened as itself that holds a REG_LINK "SymbolicLinkValue".
+bool Is_Open_Link(HKEY hKey)
+{
+    DWORD dwType = REG_NONE;
+    return RegQueryValueExA(hKey, "SymbolicLinkValue", nullptr, &dwType, nullptr, nullptr) == ERROR_SUCCESS
+        && dwType == REG_LINK;
+}
+
+bool Delete_Open_Key(HKEY hKey)
+{
+    NtDeleteKeyProc pDelete = reinterpret_cast<NtDeleteKeyProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    return pDelete && pDelete(hKey) == 0;
+}
+
+} // namespace
+
+bool Create_Link(HKEY hRoot, const std::string& sPath, const std::string& sTarget)
+{
+    std::wstring wsPath(sPath.begin(), sPath.end());
+    std::wstring wsTarget(sTarget.begin(), sTarget.end());
+    HKEY hKey;
+    DWORD dwDisposition = 0;
+    if (RegCreateKeyExW(hRoot, wsPath.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr, &hKey,
+                        &dwDisposition) != ERROR_SUCCESS)
+        return false;
+    // The target's path without a terminator, as the kernel wants it.
+    LONG n = RegSetValueExW(hKey, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(wsTarget.c_str()),
+                            static_cast<DWORD>(wsTarget.size() * sizeof(WCHAR)));
+    RegCloseKey(hKey);
+    return dwDisposition == REG_CREATED_NEW_KEY && n == ERROR_SUCCESS;
+}
+
+bool Is_Link(HKEY hRoot, const std::string& sPath)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    bool bLink = Is_Open_Link(hKey);
+    RegCloseKey(hKey);
+    return bLink;
+}
+
+std::string Machine_Key_Path(const std::string& sPath)
+{
+    return "\\Registry\\Machine\\" + sPath;
+}
+
 void Delete_Tree(HKEY hRoot, const std::string& sPath)
 {
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
         return;
+    if (Is_Open_Link(hKey))
+    {
+        Delete_Open_Key(hKey);
+        RegCloseKey(hKey);
+        return;
+    }
     char szName[512];
     for (;;)
     {

@@ -16,7 +16,18 @@ bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName
 bool Key_Exists(HKEY hRoot, const std::string& sPath);
 bool Value_Exists(HKEY hRoot, const std::string& sPath, const std::string& sName);
 int Subkey_Count(HKEY hRoot, const std::string& sPath);     // -1 when the key is missing
+// Removes the key with everything below it. A registry link on the way down
+// is deleted as the link; its target is left alone.
 void Delete_Tree(HKEY hRoot, const std::string& sPath);
+
+// Makes sPath a registry link (REG_OPTION_CREATE_LINK) to the key that the
+// NT path sTarget names, such as \Registry\Machine\Software\X. The key
+// must not exist yet.
+bool Create_Link(HKEY hRoot, const std::string& sPath, const std::string& sTarget);
+// True when sPath, opened as itself, is a registry link.
+bool Is_Link(HKEY hRoot, const std::string& sPath);
+// The NT path of a key below HKEY_LOCAL_MACHINE.
+std::string Machine_Key_Path(const std::string& sPath);
 
 // A key that a test owns: whatever an earlier run left of it is removed when
 // the object is made, and the key with everything below it when the object

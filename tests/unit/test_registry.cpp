@@ -231,6 +231,7 @@ std::vector<std::string> With(std::vector<std::string> names, const std::vector<
 const std::string s19(19, 'N');
 const std::string s20(20, 'L');
 const std::string s100(100, 'M');
+const std::string s255(255, 'R');       // the longest name the registry takes
 
 const SubkeyCase subkeyCases[] = {
     { "three_leaf_subkeys_nt40", "nt40", { "Ondrel", "Tessary", "Vask" }, {} },
@@ -242,10 +243,9 @@ const SubkeyCase subkeyCases[] = {
     { "subkey_with_its_own_subkey_nt40", "nt40", { "Leaf", "Nested", "Nested\\Inner" }, { "", "Nested", "Nested\\Inner" } },
     // ...and taken whole by Windows 98.
     { "subkey_with_its_own_subkey_win98", "win98", { "Leaf", "Nested", "Nested\\Inner" }, {} },
-    // A name that does not fit the table is left alone, never cut.
-    { "names_longer_than_19_characters_stay_nt40", "nt40", { s19, s20, s100, "Short", s19 + "Z" },
-      { "", s20, s100, s19 + "Z" } },
-    { "long_names_with_more_than_ten_subkeys_nt40", "nt40", With(Numbered(12), { s20 }), { "", s20 } },
+    // Names of any length the registry takes go by their whole name.
+    { "names_of_every_length_nt40", "nt40", { s19, s20, s100, "Short", s19 + "Z", s255 }, {} },
+    { "long_names_with_more_than_ten_subkeys_nt40", "nt40", With(Numbered(12), { s20, s255 }), {} },
     // (Wine's own subkey walk keeps the first name's length as its buffer
     // size, so a single long name is left for it here.)
     { "long_name_goes_with_the_product_key_win98", "win98", { s19, s100, "Short" }, {} },
@@ -254,11 +254,6 @@ const SubkeyCase subkeyCases[] = {
 void PrintTo(const SubkeyCase& c, std::ostream* os)
 {
     *os << c.szName;
-}
-
-std::string Below_Quilan(const std::string& sKey)
-{
-    return sKey.empty() ? std::string(QUILAN) : std::string(QUILAN) + "\\" + sKey;
 }
 
 class ProductSubkeys : public RegistryCleanup, public ::testing::WithParamInterface<SubkeyCase> {};
@@ -274,12 +269,16 @@ TEST_P(ProductSubkeys, AreDeletedWithoutRecursionBeforeTheProductKey)
         return;
     }
     ASSERT_TRUE(Set_Dword(HKEY_LOCAL_MACHINE, QUILAN, "Usage", static_cast<DWORD>(c.keys.size())));
+    // Below an open product key: Wine takes no longer ANSI path from a root.
+    HKEY hQuilan;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, QUILAN, 0, KEY_ALL_ACCESS, &hQuilan));
     for (const std::string& sKey : c.keys)
-        ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, Below_Quilan(sKey))) << sKey;
+        ASSERT_TRUE(Create_Key(hQuilan, sKey)) << sKey;
     ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, SIGNUP));
 
     Remove_Product_Keys(Instance(), IDS_PRODUCT_QUILAN);
 
+    // Through the handle, a deleted product key shows none of its subkeys.
     std::vector<std::string> all = c.keys;
     all.push_back("");
     for (const std::string& sKey : all)
@@ -287,13 +286,96 @@ TEST_P(ProductSubkeys, AreDeletedWithoutRecursionBeforeTheProductKey)
         bool bExpected = false;
         for (const std::string& s : c.remaining)
             bExpected = bExpected || s == sKey;
-        EXPECT_EQ(Key_Exists(HKEY_LOCAL_MACHINE, Below_Quilan(sKey)), bExpected) << "key [" << sKey << "]";
+        bool bExists = sKey.empty() ? Key_Exists(HKEY_LOCAL_MACHINE, QUILAN) : Key_Exists(hQuilan, sKey);
+        EXPECT_EQ(bExists, bExpected) << "key [" << sKey << "]";
     }
+    RegCloseKey(hQuilan);
     EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, SIGNUP));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeys, ::testing::ValuesIn(subkeyCases),
                          [](const ::testing::TestParamInfo<SubkeyCase>& info) { return info.param.szName; });
+
+namespace {
+
+// Twelve subkeys of one name length, more than one round of the table, as a
+// product's own usage keys may be named: ProductWithAVeryLongSubkeyName_1.
+struct NameLengthCase
+{
+    const char* szName;
+    const char* szVersion;
+    size_t nLength;
+};
+
+const NameLengthCase nameLengthCases[] = {
+    { "length_5_nt40", "nt40", 5 },     { "length_5_win98", "win98", 5 },
+    { "length_19_nt40", "nt40", 19 },   { "length_19_win98", "win98", 19 },
+    { "length_20_nt40", "nt40", 20 },   { "length_20_win98", "win98", 20 },
+    { "length_26_nt40", "nt40", 26 },   { "length_26_win98", "win98", 26 },
+    { "length_40_nt40", "nt40", 40 },   { "length_40_win98", "win98", 40 },
+};
+
+void PrintTo(const NameLengthCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+std::vector<std::string> Names_Of_Length(size_t nLength)
+{
+    const std::string sStem = "ProductWithAVeryLongSubkeyName_";
+    std::vector<std::string> names;
+    for (char c = 'a'; c < 'a' + 12; ++c)
+        names.push_back((sStem + std::string(nLength, 'x')).substr(0, nLength - 1) + c);
+    return names;
+}
+
+class ProductSubkeyNames : public RegistryCleanup, public ::testing::WithParamInterface<NameLengthCase>
+{
+protected:
+    void TearDown() override
+    {
+        Delete_Tree(HKEY_LOCAL_MACHINE, NEIGHBOUR);
+        RegistryCleanup::TearDown();
+    }
+
+    static const char NEIGHBOUR[];
+};
+
+// Another program's key beside the maker's key, holding keys of the same names.
+const char ProductSubkeyNames::NEIGHBOUR[] = "SOFTWARE\\Zerovo";
+
+} // namespace
+
+TEST_P(ProductSubkeyNames, GoWholeWithTheProductAndTheMakersKey)
+{
+    const NameLengthCase& c = GetParam();
+    if (!In_Version_Child())
+    {
+        EXPECT_TRUE(Run_This_Test_Under(c.szVersion));
+        return;
+    }
+    Delete_Tree(HKEY_LOCAL_MACHINE, NEIGHBOUR);
+    std::vector<std::string> names = Names_Of_Length(c.nLength);
+    ASSERT_EQ(c.nLength, names[0].size());
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, QUILAN, "InstallPath", "C:\\Kelvarin\\Quilan\\q.dll"));
+    ASSERT_TRUE(Set_Dword(HKEY_LOCAL_MACHINE, QUILAN, "Usage", static_cast<DWORD>(names.size())));
+    for (const std::string& sName : names)
+    {
+        ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, std::string(QUILAN) + "\\" + sName)) << sName;
+        ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, std::string(NEIGHBOUR) + "\\" + sName)) << sName;
+    }
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, SIGNUP, "InstallPath", "C:\\Kelvarin\\Quilan\\Signup.exe"));
+
+    Remove_Product_Keys(Instance(), IDS_PRODUCT_QUILAN);
+    Remove_Product_Keys(Instance(), IDS_PRODUCT_SIGNUP);
+
+    EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, QUILAN));
+    EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, MAKER));
+    EXPECT_EQ(static_cast<int>(names.size()), Subkey_Count(HKEY_LOCAL_MACHINE, NEIGHBOUR)) << "another program's keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeyNames, ::testing::ValuesIn(nameLengthCases),
+                         [](const ::testing::TestParamInfo<NameLengthCase>& info) { return info.param.szName; });
 
 // ---------------------------------------------------------------- class identifier text
 
