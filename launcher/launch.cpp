@@ -84,22 +84,44 @@ bool Windows_Temp_Dir(char* szTemp)
     return Append_Text(szTemp, PATH_SIZE, "TEMP\\");
 }
 
+// The copy's path in szTemp, when the copy can be started from there: the
+// path and the space after it must fit the command line.
+bool Copy_Path_In(const char* szTemp, char* szDestination)
+{
+    if (Copy_Text(szDestination, PATH_SIZE, szTemp)
+        && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME)
+        && strlen(szDestination) + 1 < COMMAND_LINE_SIZE)
+        return true;
+    szDestination[0] = '\0';
+    return false;
+}
+
+// Whether two paths name one file as the file system sees names: full
+// paths, letter case ignored. Paths that cannot be made full count as the
+// same, so that nothing is ever copied onto itself.
+bool Same_File(const char* szLeft, const char* szRight)
+{
+    char szFullLeft[PATH_SIZE];
+    char szFullRight[PATH_SIZE];
+    DWORD nLeft = GetFullPathNameA(szLeft, PATH_SIZE, szFullLeft, nullptr);
+    DWORD nRight = GetFullPathNameA(szRight, PATH_SIZE, szFullRight, nullptr);
+    if (nLeft == 0 || nLeft >= PATH_SIZE || nRight == 0 || nRight >= PATH_SIZE)
+        return true;
+    return lstrcmpiA(szFullLeft, szFullRight) == 0;
+}
+
 // The temporary directory into which the uninstaller is copied, and the
 // copy's path in it. The system's temporary directory serves unless it is
-// unknown, too long to hold the copy's name, or the directory that the copy
-// is taken from.
+// unknown, too long for the copy to be started from it, or the directory
+// that the copy is taken from; then TEMP below the Windows directory, when
+// the copy fits there.
 bool Temp_Destination(const char* szSource, char* szTemp, char* szDestination)
 {
     DWORD nLength = GetTempPathA(PATH_SIZE, szTemp);
-    bool bUsable = nLength != 0 && nLength < PATH_SIZE
-                && Copy_Text(szDestination, PATH_SIZE, szTemp)
-                && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME)
-                && strncmp(szDestination, szSource, PATH_SIZE) != 0;
-    if (bUsable)
+    if (nLength != 0 && nLength < PATH_SIZE && Copy_Path_In(szTemp, szDestination)
+        && !Same_File(szDestination, szSource))
         return true;
-    return Windows_Temp_Dir(szTemp)
-        && Copy_Text(szDestination, PATH_SIZE, szTemp)
-        && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME);
+    return Windows_Temp_Dir(szTemp) && Copy_Path_In(szTemp, szDestination);
 }
 
 // The probe finds "." in any existing directory; when it finds nothing the
@@ -178,24 +200,27 @@ void Clear_Forward_Args()
 
 bool Build_Command_Line(char* szCommandLine, const char* szDestination)
 {
-    char szForwarded[COMMAND_LINE_SIZE];
-    memset(szForwarded, 0, sizeof(szForwarded));
-    bool bFits = true;
-    for (int i = 0; i < ForwardCount && i < FORWARD_COUNT && bFits; ++i)
+    // Switches that do not fit are left out whole, from the last one: the
+    // uninstaller reads none of them, while a cut one would say something
+    // that nobody gave it. Without room for the copy's path nothing is built.
+    int nForwarded = ForwardCount < FORWARD_COUNT ? ForwardCount : FORWARD_COUNT;
+    for (int nKept = nForwarded; nKept >= 0; --nKept)
     {
-        if (i > 0)
-            bFits = Append_Text(szForwarded, sizeof(szForwarded), " ");
-        if (bFits)
-            bFits = Append_Text(szForwarded, sizeof(szForwarded), ForwardArgs[i]);
+        char szForwarded[COMMAND_LINE_SIZE];
+        memset(szForwarded, 0, sizeof(szForwarded));
+        bool bFits = true;
+        for (int i = 0; i < nKept && bFits; ++i)
+        {
+            if (i > 0)
+                bFits = Append_Text(szForwarded, sizeof(szForwarded), " ");
+            if (bFits)
+                bFits = Append_Text(szForwarded, sizeof(szForwarded), ForwardArgs[i]);
+        }
+        if (bFits && Format_Text(szCommandLine, COMMAND_LINE_SIZE, "%s %s", szDestination, szForwarded))
+            return true;
     }
-    // Started with a switch less or a cut path, the copy would run with a
-    // command line that nobody gave it.
-    if (!bFits || !Format_Text(szCommandLine, COMMAND_LINE_SIZE, "%s %s", szDestination, szForwarded))
-    {
-        szCommandLine[0] = '\0';
-        return false;
-    }
-    return true;
+    szCommandLine[0] = '\0';
+    return false;
 }
 
 bool Process_Arguments(ArgumentTable* pTable)

@@ -28,8 +28,9 @@ extern char LauncherDir[260];
 void Clear_Forward_Args();
 
 // The uninstaller's command line: szDestination, one space and the forwarded
-// switches separated by single spaces. False, with szCommandLine empty, when
-// it does not fit COMMAND_LINE_SIZE characters.
+// switches separated by single spaces, as many of them, from the first, as
+// fit COMMAND_LINE_SIZE characters; the others are left out whole. False,
+// with szCommandLine empty, when not even szDestination and the space fit.
 bool Build_Command_Line(char* szCommandLine, const char* szDestination);
 
 // Process_Arguments (program.h) is the launcher's argument hook.

@@ -367,6 +367,38 @@ TEST_P(LauncherReceives, CopyPathAndSwitches)
 INSTANTIATE_TEST_SUITE_P(Arguments, LauncherReceives, ::testing::ValuesIn(ReceiveCases),
                          [](const ::testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.szName); });
 
+// Eight switches of 29 characters do not all fit the 260-character command
+// line behind the copy's path: the copy starts all the same, with the
+// switches that fit from the first, the others left out whole.
+TEST_F(LauncherScenario, SwitchesThatDoNotFitAreLeftOutWholeFromTheLast)
+{
+    ASSERT_NO_FATAL_FAILURE(Install_With_Standin());
+    std::string sArguments;
+    std::vector<std::string> switches;
+    for (int i = 1; i <= 8; ++i)
+    {
+        switches.push_back("/" + std::to_string(i) + std::string(27, 's'));
+        sArguments += " " + switches.back();
+    }
+    std::string sExpected = Temp_Copy() + " ";
+    for (size_t i = 0; i < switches.size(); ++i)
+    {
+        std::string sLonger = sExpected + (i > 0 ? " " : "") + switches[i];
+        if (sLonger.size() > 259)
+            break;
+        sExpected = sLonger;
+    }
+    ASSERT_LT(sExpected.size(), (Temp_Copy() + sArguments).size()) << "every switch fits; the test shows nothing";
+
+    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + sArguments, {}, 30000,
+                                      { record.Variable() });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
+    EXPECT_EQ(sExpected, record.Starts()[0].sCommand);
+    Expect_Nothing_Removed(options);
+}
+
 // --- where Sweepnet.exe is looked for ------------------------------------------
 
 enum InstallPathKind
@@ -551,41 +583,107 @@ TEST_F(LauncherTempDir, SourceDirectoryGivesWayToWindowsTemp)
     EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()));
 }
 
-// The temporary directory is named as long as a path can be: the copy's
-// path would not fit, so the copy goes to TEMP below the Windows directory.
-TEST_F(LauncherTempDir, TooLongForTheCopyGivesWayToWindowsTemp)
+// How long the temporary directory's path may be: the copy's path in it
+// and the space after it must fit the command line. The length counts the
+// closing backslash that GetTempPathA adds.
+struct TempLengthCase
 {
+    const char* szName;
+    size_t nLength;
+    bool bFromTemp;             // else from TEMP below the Windows directory
+    bool bExists;               // the directory is there; else it is not made either
+};
+
+void PrintTo(const TempLengthCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const TempLengthCase TempLengthCases[] = {
+    { "length_246_copy_of_258_is_used", 246, true, true },
+    { "length_246_missing_is_made_and_used", 246, true, false },
+    { "length_247_copy_of_259_leaves_no_room_for_the_space", 247, false, true },
+    { "length_248_copy_does_not_fit_a_path", 248, false, true },
+    { "length_250_missing_is_not_made", 250, false, false },
+};
+
+class LauncherTempLength : public LauncherTempDir, public ::testing::WithParamInterface<TempLengthCase>
+{
+};
+
+TEST_P(LauncherTempLength, StartsTheCopyFromWhereItFits)
+{
+    const TempLengthCase& c = GetParam();
     ScratchDir parent;
     std::string sTemp = parent.Path() + "\\";
-    sTemp += std::string(250 - sTemp.size(), 'x');
+    ASSERT_LT(sTemp.size() + 1, c.nLength);
+    sTemp += std::string(c.nLength - 1 - sTemp.size(), 'x');
+    if (c.bExists)
+    {
+        ASSERT_TRUE(Make_Dirs(sTemp)) << sTemp;
+    }
+    ScenarioResult run = Run_With_Temp(sTemp, {});
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::string sCopy = (c.bFromTemp ? sTemp + "\\" : Windows_Temp_Dir()) + "Sweepnet.exe";
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
+    EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
+    EXPECT_EQ(c.bFromTemp, File_Exists(sTemp + "\\Sweepnet.exe"));
+    EXPECT_EQ(c.bExists || c.bFromTemp, Dir_Exists(sTemp));
+    DeleteFileA((sTemp + "\\Sweepnet.exe").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LauncherTempLength, ::testing::ValuesIn(TempLengthCases),
+                         [](const ::testing::TestParamInfo<TempLengthCase>& info) { return std::string(info.param.szName); });
+
+// The temporary directory is the source directory in other letters, or by
+// another way of writing it: its full path is compared with the source's,
+// letter case ignored, and the copy goes to TEMP below the Windows
+// directory instead of onto itself. The uninstaller is left whole.
+struct SameDirCase
+{
+    const char* szName;
+    bool bLower;                // in small letters
+    bool bDotted;               // with a "\." level
+};
+
+void PrintTo(const SameDirCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const SameDirCase SameDirCases[] = {
+    { "other_letters", true, false },
+    { "dot_level", false, true },
+    { "other_letters_and_dot_level", true, true },
+};
+
+class LauncherSameDir : public LauncherTempDir, public ::testing::WithParamInterface<SameDirCase>
+{
+};
+
+TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
+{
+    const SameDirCase& c = GetParam();
+    std::string sTemp = Fixture_Component_Dir(options);
+    if (c.bDotted)
+    {
+        size_t nCut = sTemp.find_last_of('\\');
+        sTemp = sTemp.substr(0, nCut) + "\\." + sTemp.substr(nCut);
+    }
+    if (c.bLower)
+        CharLowerA(&sTemp[0]);
     ScenarioResult run = Run_With_Temp(sTemp, {});
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
-    EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
-    EXPECT_FALSE(Dir_Exists(sTemp));
-}
-
-// The temporary directory is compared with the source directory case for
-// case: named in other letters it is taken as another directory, the copy
-// onto the file itself fails, and the box says so. The uninstaller is left
-// whole.
-TEST_F(LauncherTempDir, SourceDirectoryInOtherLettersIsNotCopiedOntoItself)
-{
-    std::string sTemp = Fixture_Component_Dir(options);
-    CharLowerA(&sTemp[0]);
-    ScenarioResult run = Run_With_Temp(sTemp, { "ok" });
-    SCENARIO_TRACE(run);
-    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(1u, dialogs.size());
-    Expect_Box(*dialogs[0], LaunchCaption, NotFound);
-    EXPECT_EQ(0, Start_Exit_Code(run));
     EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()))
         << "the component's uninstaller was damaged";
-    Expect_Nothing_Started(run, record);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spellings, LauncherSameDir, ::testing::ValuesIn(SameDirCases),
+                         [](const ::testing::TestParamInfo<SameDirCase>& info) { return std::string(info.param.szName); });
 
 // A copy left by an earlier run is overwritten.
 TEST_F(LauncherTempDir, EarlierCopyIsOverwritten)

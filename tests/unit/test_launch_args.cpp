@@ -132,23 +132,36 @@ struct CommandCase
     const char* szName;
     std::string sDestination;
     std::vector<std::string> switches;
-    const char* szExpected;     // null: refused; empty: the plain join
+    const char* szExpected;     // null: refused; empty: the plain join of the switches kept
     size_t nLength;             // of the result; 0: not checked
+    size_t nKept;               // switches that fit, from the first; the rest is dropped whole
 };
 
 const std::string sTempCopy = "C:\\users\\root\\Temp\\Sweepnet.exe";
 const std::string sDest200 = "C:\\" + std::string(184, 'd') + "\\Sweepnet.exe";   // 200 characters
 const std::string s28 = "/" + std::string(27, 'c');
 
+// Distinct switches of 29 characters: /1ccc...c, /2ccc...c and so on.
+std::vector<std::string> Switches_Of_29(int nCount)
+{
+    std::vector<std::string> switches;
+    for (int i = 1; i <= nCount; ++i)
+        switches.push_back("/" + std::to_string(i) + std::string(27, 'c'));
+    return switches;
+}
+
 const CommandCase commandCases[] = {
-    { "no_switches_ends_in_one_space", sTempCopy, {}, "C:\\users\\root\\Temp\\Sweepnet.exe ", 0 },
-    { "switches_joined_by_one_space", sTempCopy, { "-x", "/y" }, "C:\\users\\root\\Temp\\Sweepnet.exe -x /y", 0 },
-    { "one_switch", sTempCopy, { "/" }, "C:\\users\\root\\Temp\\Sweepnet.exe /", 0 },
-    { "exactly_259_characters", sDest200, { s29, s28 }, "", 259 },
-    { "260_characters_refused", sDest200, { s29, s29 }, nullptr, 0 },
-    { "destination_of_258", std::string(258, 'p'), {}, "", 259 },
-    { "destination_of_259_refused", std::string(259, 'p'), {}, nullptr, 0 },
-    { "forwarded_text_too_long_refused", "x", { s29, s29, s29, s29, s29, s29, s29, s29, s29 }, nullptr, 0 },
+    { "no_switches_ends_in_one_space", sTempCopy, {}, "C:\\users\\root\\Temp\\Sweepnet.exe ", 0, 0 },
+    { "switches_joined_by_one_space", sTempCopy, { "-x", "/y" }, "C:\\users\\root\\Temp\\Sweepnet.exe -x /y", 0, 2 },
+    { "one_switch", sTempCopy, { "/" }, "C:\\users\\root\\Temp\\Sweepnet.exe /", 0, 1 },
+    { "exactly_259_characters", sDest200, { s29, s28 }, "", 259, 2 },
+    { "260_characters_drop_the_last_switch", sDest200, { s29, s29 }, "", 230, 1 },
+    { "eight_switches_of_29_drop_the_last", sTempCopy, Switches_Of_29(8), "", 241, 7 },
+    { "a_short_switch_after_a_dropped_one_is_dropped_too", sDest200, { s29, s29, "/q" }, "", 230, 1 },
+    { "nine_switches_of_29_after_a_short_path", "x", Switches_Of_29(9), "", 241, 8 },
+    { "destination_of_258", std::string(258, 'p'), {}, "", 259, 0 },
+    { "destination_of_258_drops_every_switch", std::string(258, 'p'), { "/x" }, "", 259, 0 },
+    { "destination_of_259_refused", std::string(259, 'p'), {}, nullptr, 0, 0 },
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os)
@@ -159,7 +172,7 @@ void PrintTo(const CommandCase& c, std::ostream* os)
 std::string Joined(const CommandCase& c)
 {
     std::string s = c.sDestination + " ";
-    for (size_t i = 0; i < c.switches.size(); ++i)
+    for (size_t i = 0; i < c.nKept; ++i)
         s += (i > 0 ? " " : "") + c.switches[i];
     return s;
 }
@@ -168,7 +181,7 @@ class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 } // namespace
 
-TEST_P(CommandLine, IsBuiltWholeOrNotAtAll)
+TEST_P(CommandLine, HoldsTheDestinationAndTheWholeSwitchesThatFit)
 {
     const CommandCase& c = GetParam();
     Clear_Forward_Args();
