@@ -24,14 +24,31 @@ want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
+# The Japanese locale, for the code page 932 tests: without it Wine's C
+# library side drops the high bits of file names and command lines.
+has_ja_locale() {
+    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+}
+has_ja_locale || want locales /usr/share/i18n/locales/ja_JP
 
-[ -n "$need" ] || exit 0
+# Other runs may hold the dpkg lock; wait for it rather than fail.
+apt_get() {
+    # shellcheck disable=SC2086
+    $SUDO apt-get -o DPkg::Lock::Timeout=300 "$@"
+}
 
-echo "install-deps: installing$need"
-if echo "$need" | grep -q ':i386' && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
+if [ -n "$need" ]; then
+    echo "install-deps: installing$need"
+    if echo "$need" | grep -q ':i386' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt_get update -q
+    # shellcheck disable=SC2086
+    apt_get install -y -q --no-install-recommends $need
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $need
+
+if ! has_ja_locale; then
+    echo "install-deps: making the locale ja_JP.UTF-8"
+    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi

@@ -162,8 +162,9 @@ bool Is_Root_Directory(const char* szPath)
     DWORD nLength = GetFullPathNameA(szFolder, sizeof(szFull), szFull, nullptr);
     if (nLength == 0 || nLength >= sizeof(szFull))
         return true;        // cannot tell: treat it as a root, so nothing is removed
-    while (nLength > 0 && Is_Separator(szFull[nLength - 1]))
-        szFull[--nLength] = '\0';
+    for (const char* pLast; (pLast = Last_Character(szFull)) != nullptr && Is_Separator(*pLast);)
+        szFull[pLast - szFull] = '\0';
+    nLength = static_cast<DWORD>(strlen(szFull));
 
     if (nLength == 0)
         return true;
@@ -301,7 +302,7 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir)
     // backslash, is not part of the remainder.
     const char* pRemainder = pFound + strlen(szProgramsFolder);
     if (*pRemainder != '\0')
-        ++pRemainder;
+        pRemainder = CharNextA(pRemainder);
 
     unsigned nBackslashes = 0;
     for (const char* p = pRemainder; *p != '\0'; p = CharNextA(p))

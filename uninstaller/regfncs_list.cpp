@@ -12,6 +12,7 @@
 
 #include "findfile.h"
 #include "listfile.h"
+#include "paths.h"
 #include "text.h"
 #include "trace.h"
 
@@ -174,7 +175,7 @@ int Read_Uninstall_List(const char* szDirectory)
     char szPath[260];
     if (!Copy_Text(szPath, sizeof(szPath), szDirectory))
         return 0;
-    if (szPath[strlen(szPath) - 1] != '\\' && !Append_Text(szPath, sizeof(szPath), "\\"))
+    if (!Ends_With_Backslash(szPath) && !Append_Text(szPath, sizeof(szPath), "\\"))
         return 0;
     char szListDir[260];
     Copy_Text(szListDir, sizeof(szListDir), szPath);

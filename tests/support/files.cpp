@@ -64,9 +64,16 @@ bool Read_File(const std::string& sPath, std::string* psBytes)
 
 bool Make_Dirs(const std::string& sPath)
 {
-    for (size_t i = 3; i <= sPath.size(); ++i)
-        if (i == sPath.size() || sPath[i] == '\\')
-            CreateDirectoryA(sPath.substr(0, i).c_str(), nullptr);
+    // Level by level; the trail byte of a double-byte character is no
+    // separator.
+    const char* szPath = sPath.c_str();
+    for (const char* p = szPath + (sPath.size() < 3 ? sPath.size() : 3);; p = CharNextA(p))
+    {
+        if (*p == '\0' || *p == '\\')
+            CreateDirectoryA(sPath.substr(0, static_cast<size_t>(p - szPath)).c_str(), nullptr);
+        if (*p == '\0')
+            break;
+    }
     return Dir_Exists(sPath);
 }
 

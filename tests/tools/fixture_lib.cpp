@@ -57,10 +57,16 @@ bool Fail(std::string* psError, const std::string& sWhat)
     return false;
 }
 
+// Up to the last backslash that is not the trail byte of a double-byte
+// character.
 std::string Parent_Of(const std::string& sPath)
 {
-    size_t n = sPath.find_last_of('\\');
-    return n == std::string::npos ? std::string() : sPath.substr(0, n);
+    const char* szPath = sPath.c_str();
+    const char* pLast = nullptr;
+    for (const char* p = szPath; *p != '\0'; p = CharNextA(p))
+        if (*p == '\\')
+            pLast = p;
+    return pLast ? sPath.substr(0, static_cast<size_t>(pLast - szPath)) : std::string();
 }
 
 std::string Outside_Dir(const FixtureOptions& options)
