@@ -9,21 +9,25 @@ const char ConfirmDialogName[] = "ConfirmDialog";
 
 namespace {
 
-// What one role puts into the template's texts; 0 leaves a control empty.
+// What one role puts into the template's texts (0 leaves a control empty),
+// which commands end it, and what closing it gives.
 struct DialogRole
 {
-    UINT idsFirst;      // a format whose every %s takes the component's name
+    UINT idsFirst;          // a format whose every %s takes the component's name
     UINT idsSecond;
     UINT idsClosing;
+    bool bEveryCommandEnds; // else only Next and Cancel end it (Escape does nothing)
+    INT_PTR nCloseResult;   // the result of the close box, the system menu or Alt+F4
+    RECT* prcKept;          // the client rectangle of the open dialog, measured
+                            // after it was moved; each role keeps its own
 };
 
-const DialogRole ConfirmRole = { IDS_CONFIRM_INTRO, IDS_CONFIRM_SAVE, IDS_CONFIRM_CLOSING };
-const DialogRole UsageWarningRole = { IDS_USAGE_WARNING, 0, 0 };
-
-// The client rectangle of each open dialog, measured after it was moved;
-// the two roles keep their own.
 RECT rcConfirmClient;
 RECT rcUsageWarningClient;
+
+const DialogRole ConfirmRole = { IDS_CONFIRM_INTRO, IDS_CONFIRM_SAVE, IDS_CONFIRM_CLOSING,
+                                 false, SC_CLOSE, &rcConfirmClient };
+const DialogRole UsageWarningRole = { IDS_USAGE_WARNING, 0, 0, true, IDC_CANCEL, &rcUsageWarningClient };
 
 void Set_Item_Text(HWND hDialog, int nId, UINT idText)
 {
@@ -102,7 +106,7 @@ void Centre_Dialog(HWND hDialog, RECT* prcKept)
     GetClientRect(hDialog, prcKept);
 }
 
-void Init_Dialog(HWND hDialog, const DialogRole& role, RECT* prcKept)
+void Init_Dialog(HWND hDialog, const DialogRole& role)
 {
     SendMessageA(hDialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconA(AppInstance, Program.szIcon)));
@@ -123,7 +127,7 @@ void Init_Dialog(HWND hDialog, const DialogRole& role, RECT* prcKept)
     ShowWindow(GetDlgItem(hDialog, IDC_CHECK2), SW_HIDE);
     Fit_Paragraphs(hDialog);
 
-    Centre_Dialog(hDialog, prcKept);
+    Centre_Dialog(hDialog, role.prcKept);
 }
 
 void End_Dialog(HWND hDialog, INT_PTR nResult, RECT* prcKept)
@@ -136,6 +140,34 @@ void End_Dialog(HWND hDialog, INT_PTR nResult, RECT* prcKept)
 bool Is_Close_Command(WPARAM wParam)
 {
     return (wParam & 0xFFF0) == SC_CLOSE;
+}
+
+// Both procedures answer 0 to every message but WM_INITDIALOG, so that the
+// default dialog processing always follows.
+INT_PTR Role_Dialog_Proc(const DialogRole& role, HWND hDialog, UINT nMessage, WPARAM wParam)
+{
+    switch (nMessage)
+    {
+    case WM_INITDIALOG:
+        Init_Dialog(hDialog, role);
+        return TRUE;
+    case WM_COMMAND:
+    {
+        int nId = LOWORD(wParam);
+        if (role.bEveryCommandEnds || nId == IDC_NEXT || nId == IDC_CANCEL)
+            End_Dialog(hDialog, nId, role.prcKept);
+        break;
+    }
+    case WM_SYSCOMMAND:
+        if (Is_Close_Command(wParam))
+            End_Dialog(hDialog, role.nCloseResult, role.prcKept);
+        break;
+    case WM_SETFOCUS:
+    case WM_LBUTTONDBLCLK:
+        InvalidateRect(hDialog, role.prcKept, TRUE);
+        break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -155,49 +187,10 @@ RECT Centred_Dialog_Rect(const RECT& rcDesktop, const RECT& rcClient, int nCapti
 
 INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
 {
-    switch (nMessage)
-    {
-    case WM_INITDIALOG:
-        Init_Dialog(hDialog, ConfirmRole, &rcConfirmClient);
-        return TRUE;
-    case WM_COMMAND:
-    {
-        // Only the two buttons end it; Escape's IDCANCEL does nothing here.
-        int nId = LOWORD(wParam);
-        if (nId == IDC_NEXT || nId == IDC_CANCEL)
-            End_Dialog(hDialog, nId, &rcConfirmClient);
-        break;
-    }
-    case WM_SYSCOMMAND:
-        if (Is_Close_Command(wParam))
-            End_Dialog(hDialog, SC_CLOSE, &rcConfirmClient);
-        break;
-    case WM_SETFOCUS:
-    case WM_LBUTTONDBLCLK:
-        InvalidateRect(hDialog, &rcConfirmClient, TRUE);
-        break;
-    }
-    return 0;
+    return Role_Dialog_Proc(ConfirmRole, hDialog, nMessage, wParam);
 }
 
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
 {
-    switch (nMessage)
-    {
-    case WM_INITDIALOG:
-        Init_Dialog(hDialog, UsageWarningRole, &rcUsageWarningClient);
-        return TRUE;
-    case WM_COMMAND:
-        End_Dialog(hDialog, LOWORD(wParam), &rcUsageWarningClient);
-        break;
-    case WM_SYSCOMMAND:
-        if (Is_Close_Command(wParam))
-            End_Dialog(hDialog, IDC_CANCEL, &rcUsageWarningClient);
-        break;
-    case WM_SETFOCUS:
-    case WM_LBUTTONDBLCLK:
-        InvalidateRect(hDialog, &rcUsageWarningClient, TRUE);
-        break;
-    }
-    return 0;
+    return Role_Dialog_Proc(UsageWarningRole, hDialog, nMessage, wParam);
 }

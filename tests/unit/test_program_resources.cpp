@@ -154,12 +154,119 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ProgramResources, ::testing::ValuesIn(programC
                              return std::string(info.param.szFile).substr(0, 8);
                          });
 
+namespace {
+
+// One control of a dialog template as the resource stores it.
+struct TemplateItem
+{
+    int nId;
+    WORD wClassAtom;            // 0x0080 button, 0x0082 static ...
+    const char* szClass;        // ... or the class stored by its name
+    std::string sTitle;
+    DWORD dwStyle;
+    short x, y, cx, cy;
+};
+
+// Reads a template field that is 0 (none), 0xFFFF and a number, or a
+// zero-terminated UTF-16 text (ASCII here); gives the number or the text.
+const WORD* Read_Field(const WORD* p, WORD* pwNumber, std::string* psText)
+{
+    *pwNumber = 0;
+    psText->clear();
+    if (*p == 0xFFFF)
+    {
+        *pwNumber = p[1];
+        return p + 2;
+    }
+    for (; *p != 0; ++p)
+        *psText += static_cast<char>(*p);
+    return p + 1;
+}
+
+const WORD* Align_Dword(const WORD* p, const BYTE* pBase)
+{
+    size_t nOffset = reinterpret_cast<const BYTE*>(p) - pBase;
+    return reinterpret_cast<const WORD*>(pBase + ((nOffset + 3) & ~static_cast<size_t>(3)));
+}
+
+} // namespace
+
+// The template and the bitmap as the shipped uninstaller carries them, read
+// field by field from the file: a wrong style, size, control or picture
+// format fails here even when the test programs' own copy is right.
 TEST(ProgramResources, UninstallerCarriesItsDialogAndBitmap)
 {
     std::string sPath = Bin_Dir() + "\\Sweepnet.exe";
     HMODULE hModule = LoadLibraryExA(sPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(hModule, nullptr);
-    EXPECT_NE(FindResourceA(hModule, "ConfirmDialog", MAKEINTRESOURCEA(5)), nullptr);  // RT_DIALOG
-    EXPECT_NE(FindResourceA(hModule, "Insert", MAKEINTRESOURCEA(2)), nullptr);         // RT_BITMAP
+
+    HRSRC hDialog = FindResourceA(hModule, "ConfirmDialog", MAKEINTRESOURCEA(5));  // RT_DIALOG
+    ASSERT_NE(hDialog, nullptr);
+    const BYTE* pBase = static_cast<const BYTE*>(LockResource(LoadResource(hModule, hDialog)));
+    ASSERT_NE(pBase, nullptr);
+    const DLGTEMPLATE* pTemplate = reinterpret_cast<const DLGTEMPLATE*>(pBase);
+    EXPECT_EQ(static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME
+                                 | DS_SETFONT | DS_3DLOOK), pTemplate->style);
+    EXPECT_EQ(0u, pTemplate->dwExtendedStyle);
+    EXPECT_EQ(0, pTemplate->x);
+    EXPECT_EQ(0, pTemplate->y);
+    EXPECT_EQ(315, pTemplate->cx);
+    EXPECT_EQ(205, pTemplate->cy);
+    ASSERT_EQ(10, pTemplate->cdit);
+
+    WORD wNumber;
+    std::string sText;
+    const WORD* p = reinterpret_cast<const WORD*>(pTemplate + 1);
+    p = Read_Field(p, &wNumber, &sText);            // menu
+    EXPECT_TRUE(wNumber == 0 && sText.empty()) << "the dialog has a menu";
+    p = Read_Field(p, &wNumber, &sText);            // class
+    EXPECT_TRUE(wNumber == 0 && sText.empty()) << "the dialog is not of the standard class";
+    p = Read_Field(p, &wNumber, &sText);            // title
+    EXPECT_EQ("", sText);
+    EXPECT_EQ(8, *p++);                             // font size and name
+    p = Read_Field(p, &wNumber, &sText);
+    EXPECT_EQ("MS Sans Serif", sText);
+
+    const TemplateItem expected[] = {
+        { 100, 0x0080, "Button", "", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | BS_CENTER | WS_TABSTOP, 200, 185, 50, 14 },
+        { 101, 0x0080, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 255, 185, 50, 14 },
+        { 102, 0x0082, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 115, 10, 190, 29 },
+        { 103, 0x0082, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 115, 43, 190, 20 },
+        { 104, 0x0082, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 115, 71, 190, 19 },
+        { 105, 0x0082, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 115, 135, 190, 41 },
+        { 106, 0x0080, "Button", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 115, 98, 190, 12 },
+        { 107, 0x0080, "Button", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 115, 115, 190, 12 },
+        { -1, 0x0082, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, 2, 180, 312, 1 },
+        { 1, 0x0082, "Static", "Insert", WS_CHILD | WS_VISIBLE | SS_BITMAP, 10, 10, 81, 159 },
+    };
+    for (const TemplateItem& want : expected)
+    {
+        SCOPED_TRACE("control " + std::to_string(want.nId));
+        p = Align_Dword(p, pBase);
+        const DLGITEMTEMPLATE* pItem = reinterpret_cast<const DLGITEMTEMPLATE*>(p);
+        EXPECT_EQ(want.nId, static_cast<short>(pItem->id));
+        EXPECT_EQ(want.dwStyle, pItem->style);
+        EXPECT_EQ(want.x, pItem->x);
+        EXPECT_EQ(want.y, pItem->y);
+        EXPECT_EQ(want.cx, pItem->cx);
+        EXPECT_EQ(want.cy, pItem->cy);
+        p = reinterpret_cast<const WORD*>(pItem + 1);
+        p = Read_Field(p, &wNumber, &sText);        // class
+        EXPECT_TRUE(wNumber == want.wClassAtom || lstrcmpiA(sText.c_str(), want.szClass) == 0)
+            << "class " << wNumber << " \"" << sText << "\"";
+        p = Read_Field(p, &wNumber, &sText);        // title
+        EXPECT_EQ(want.sTitle, sText);
+        p += *p ? *p / sizeof(WORD) : 1;            // creation data, its size word included
+    }
+
+    HRSRC hBitmap = FindResourceA(hModule, "Insert", MAKEINTRESOURCEA(2));          // RT_BITMAP
+    ASSERT_NE(hBitmap, nullptr);
+    const BITMAPINFOHEADER* pInfo = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(hModule, hBitmap)));
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_EQ(121, pInfo->biWidth);
+    EXPECT_EQ(260, pInfo->biHeight);
+    EXPECT_EQ(8, pInfo->biBitCount);
+    EXPECT_EQ(static_cast<DWORD>(BI_RGB), pInfo->biCompression);
+    EXPECT_TRUE(pInfo->biClrUsed == 0 || pInfo->biClrUsed == 256) << pInfo->biClrUsed << " colours";
     FreeLibrary(hModule);
 }
