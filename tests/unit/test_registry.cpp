@@ -118,9 +118,13 @@ TEST_F(RegistryCleanup, WithBothProductsTheFirstCallKeepsTheMakersKeyAndTheSecon
 
 namespace {
 
+// Under Windows 98 RegDeleteKeyA would take the maker's key with every key
+// below it, so only there does "another product stays" depend on the
+// uninstaller's own count; NT refuses a key with subkeys by itself.
 struct MakerCase
 {
     const char* szName;
+    const char* szVersion;
     bool bMakerValue;           // a value held directly in the maker's key
     bool bOtherProduct;         // another product's key below the maker's key
     bool bSignupKey;            // the product key itself
@@ -128,10 +132,14 @@ struct MakerCase
 };
 
 const MakerCase makerCases[] = {
-    { "maker_key_holding_only_values_is_deleted", true, false, true, false },
-    { "maker_key_holding_another_product_stays", true, true, true, true },
-    { "empty_maker_key_is_deleted_without_the_product_key", false, false, false, false },
-    { "maker_key_with_another_product_stays_without_the_product_key", false, true, false, true },
+    { "maker_key_holding_only_values_is_deleted_nt40", "nt40", true, false, true, false },
+    { "maker_key_holding_only_values_is_deleted_win98", "win98", true, false, true, false },
+    { "maker_key_holding_another_product_stays_nt40", "nt40", true, true, true, true },
+    { "maker_key_holding_another_product_stays_win98", "win98", true, true, true, true },
+    { "empty_maker_key_is_deleted_without_the_product_key_nt40", "nt40", false, false, false, false },
+    { "empty_maker_key_is_deleted_without_the_product_key_win98", "win98", false, false, false, false },
+    { "maker_key_with_another_product_stays_without_the_product_key_nt40", "nt40", false, true, false, true },
+    { "maker_key_with_another_product_stays_without_the_product_key_win98", "win98", false, true, false, true },
 };
 
 void PrintTo(const MakerCase& c, std::ostream* os)
@@ -146,6 +154,11 @@ class MakersKey : public RegistryCleanup, public ::testing::WithParamInterface<M
 TEST_P(MakersKey, GoesOnlyWhenNoSubkeyIsLeft)
 {
     const MakerCase& c = GetParam();
+    if (!In_Version_Child())
+    {
+        EXPECT_TRUE(Run_This_Test_Under(c.szVersion));
+        return;
+    }
     ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, MAKER));
     if (c.bMakerValue)
     {
