@@ -24,6 +24,7 @@ want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
+want nsis makensis
 
 [ -n "$need" ] || exit 0
 
@@ -32,6 +33,7 @@ if echo "$need" | grep -q ':i386' && ! dpkg --print-foreign-architectures | grep
     $SUDO dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
+# Other runs on this machine may hold the dpkg lock: wait for it.
+$SUDO apt-get -o DPkg::Lock::Timeout=300 update -q
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $need
+$SUDO apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends $need

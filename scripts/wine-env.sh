@@ -103,7 +103,7 @@ start_pool_slot() {
     # Ended by the wineserver's end.
     wine "$2" </dev/null >"$slot/desktop" 2>/dev/null &
     i=0
-    until grep -q ready "$slot/desktop"; do
+    until grep -qs ready "$slot/desktop"; do
         i=$((i + 1))
         if [ $i -gt 300 ]; then
             echo "wine-env: no desktop in $WINEPREFIX" >&2
