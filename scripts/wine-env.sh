@@ -88,12 +88,13 @@ stop_wine_env() {
 # (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper wrote).
 # scripts/wine-run.sh finds the slot that CTest gave a test there.
 export SWEEPNET_WINE_POOL="${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"
+wine_pool_ours=
 
 # Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay there.
 start_pool_slot() {
     slot="$SWEEPNET_WINE_POOL/p$1"
     mkdir -p "$slot"
-    cp -a "$WINEPREFIX" "$slot/prefix"
+    cp -a "$WINEPREFIX" "$slot/prefix" || return 1
     export WINEPREFIX="$slot/prefix"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
@@ -115,7 +116,9 @@ start_pool_slot() {
 
 start_wine_pool() {
     make_prefix
+    # What an interrupted run left.
     stop_wine_pool
+    wine_pool_ours=1
     k=0
     pids=
     while [ $k -lt "$1" ]; do
@@ -133,9 +136,11 @@ start_wine_pool() {
     fi
 }
 
+# The Xvfb of a slot is ended only by the run that started it: the number
+# left by an earlier run may name another process by now.
 stop_pool_slot() {
     [ -d "$1/prefix" ] && WINEPREFIX="$1/prefix" wineserver -k 2>/dev/null
-    [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null
+    [ -n "$wine_pool_ours" ] && [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null
     rm -rf "$1"
 }
 
@@ -151,4 +156,5 @@ stop_wine_pool() {
         wait "$pid" || true
     done
     rm -rf "$SWEEPNET_WINE_POOL"
+    wine_pool_ours=
 }

@@ -287,8 +287,9 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     // a running program cannot delete itself.
     std::vector<std::string> came = Only_In(after, before);
     std::string sCopy = "file   " + Temp_Dir() + "\\Sweepnet.exe ";
-    if (!came.empty() && came[0].compare(0, sCopy.size(), sCopy) == 0)
-        came.erase(came.begin());
+    came.erase(std::remove_if(came.begin(), came.end(),
+                              [&](const std::string& s) { return s.compare(0, sCopy.size(), sCopy) == 0; }),
+               came.end());
     EXPECT_EQ("", Lines(came)) << "new after the uninstall";
     for (const std::string& sPath : canaries)
     {
