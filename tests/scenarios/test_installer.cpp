@@ -19,6 +19,7 @@
 #include "machine_state.h"
 #include "process.h"
 #include "registry.h"
+#include "resource_ids.h"
 #include "scenario.h"
 
 namespace {
@@ -27,7 +28,6 @@ const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
 const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
-const int NextButton = 100;
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
                                        "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",
                                        "Setup.ini" };
@@ -269,7 +269,11 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     // What is left is worth seeing even after an unexpected dialog.
     EXPECT_EQ(answers.size(), dialogs.size());
     for (size_t i = 0; i + 1 < dialogs.size(); ++i)
-        EXPECT_NE(nullptr, dialogs[i]->Control(NextButton)) << "dialog " << i << " is not the warning or the confirmation";
+        EXPECT_NE(nullptr, dialogs[i]->Control(IDC_NEXT)) << "dialog " << i << " is not the warning or the confirmation";
+    // The warning names the other products; the confirmation does not.
+    for (size_t i = 0; i + 1 < dialogs.size(); ++i)
+        EXPECT_EQ(c.szProduct && i == 0, dialogs[i]->Text(IDC_PARAGRAPH1).find("other products") != std::string::npos)
+            << "dialog " << i << ": " << dialogs[i]->Text(IDC_PARAGRAPH1);
     if (!dialogs.empty())
     {
         EXPECT_EQ(Uninstalled, dialogs.back()->Message());
