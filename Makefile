@@ -1,10 +1,12 @@
 # Entry points:
 #   make        builds build/win32/bin/Hopstart.exe and build/win32/bin/Sweepnet.exe
 #   make test   installs what is missing, builds, runs every test under Wine
-#   make demo   installs what is missing, builds, runs an uninstall in a private prefix
+#   make demo   installs what is missing, builds, installs with the installer
+#               and uninstalls through the uninstall entry in a private prefix
+#   make installer  builds build/win32/bin/Quilan-Setup.exe with NSIS
 BUILD := build/win32
 
-.PHONY: all build deps test demo clean
+.PHONY: all build deps installer test demo clean
 
 all: build
 
@@ -17,12 +19,18 @@ build: $(BUILD)/CMakeCache.txt
 deps:
 	./scripts/install-deps.sh
 
-test: deps
+# makensis reads the files from where it is told, not from its script's folder.
+installer: deps
 	$(MAKE) build
+	makensis -V2 -DBIN_DIR=$(CURDIR)/$(BUILD)/bin -DCOMPONENT_DIR=$(CURDIR)/installer/component \
+		-DOUTFILE=$(CURDIR)/$(BUILD)/bin/Quilan-Setup.exe installer/Quilan.nsi
+
+test: deps
+	$(MAKE) installer
 	./scripts/run-tests.sh
 
 demo: deps
-	$(MAKE) build
+	$(MAKE) installer
 	./scripts/demo.sh
 
 clean:

@@ -2,23 +2,25 @@
 # The demo: a whole uninstall of a demo installation of the component, in a
 # private Wine prefix (build/demo-prefix), with its files under build/demo.
 #
-#   1. fixture.exe installs the component the way the maker's installer does:
-#      the component directory with both programs, Sweepnet.RML and the
-#      listed files; the product keys, the uninstall entries, the COM
-#      classes, the Start-menu link folder.
-#   2. The uninstall entry's command, the component directory's Hopstart.exe,
-#      runs under userplay.exe, which watches every dialog and writes the
-#      transcript. With a reachable DISPLAY the dialogs are shown there and
-#      the user answers them; otherwise a private Xvfb shows them and
-#      userplay takes a screenshot of the confirmation, presses Next and OK.
+#   1. Quilan-Setup.exe, the maker's installer, installs the component
+#      silently into its default folder: the component directory with both
+#      programs, Sweepnet.RML and the listed files; the product keys, the
+#      uninstall entries, the COM classes, the Start-menu link folder.
+#   2. The uninstall entry's command, its UninstallString (the component
+#      directory's Hopstart.exe), runs under userplay.exe, which watches
+#      every dialog and writes the transcript. With a reachable DISPLAY the
+#      dialogs are shown there and the user answers them; otherwise a private
+#      Xvfb shows them and userplay takes a screenshot of the confirmation,
+#      presses Next and OK.
 #   3. The report: what was installed, what the user saw, what is left, and
-#      the screenshot as PNG.
+#      the screenshot as PNG. fixture.exe lists the component's pieces.
 #
 # DISPLAY= make demo  runs the scripted user even on a desktop.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 demo="$here/build/demo"
 tests="$here/build/win32/tests"
+setup="$here/build/win32/bin/Quilan-Setup.exe"
 export SWEEPNET_WINEPREFIX="$here/build/demo-prefix"
 
 # dash's echo reads backslashes as escapes; Windows paths need them kept.
@@ -31,12 +33,13 @@ win_path() {
     printf 'Z:%s\n' "$1" | sed 's|/|\\|g'
 }
 
-# The uninstall entry's UninstallString, as the fixture writes it.
+# Where the installer puts the component by default, and its link folder
+# below the Programs folder of all users (Wine's default version is NT).
 component_dir='C:\Program Files\Kelvarin\Quilan'
-uninstall_command="$component_dir\\Hopstart.exe"
+start_menu='C:\ProgramData\Microsoft\Windows\Start Menu'
 # What a demo install has that is not the component's: the Start-menu
 # Programs folder and the Shell Folders values that point to it.
-not_component='^present folder C:\\Sweepnet Fixture Start Menu\\Programs$|Explorer\\Shell Folders "'
+not_component='^present folder C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs$|Explorer\\Shell Folders "'
 
 use_display=
 if [ -n "${DISPLAY:-}" ]; then
@@ -52,9 +55,9 @@ else
     unset SWEEPNET_OWN_DISPLAY
 fi
 
-for tool in fixture.exe userplay.exe; do
-    if [ ! -f "$tests/$tool" ]; then
-        say "demo: $tests/$tool is missing; run make first" >&2
+for tool in "$tests/fixture.exe" "$tests/userplay.exe" "$setup"; do
+    if [ ! -f "$tool" ]; then
+        say "demo: $tool is missing; run make installer first" >&2
         exit 1
     fi
 done
@@ -73,19 +76,29 @@ managed=N
 [ -n "$use_display" ] && managed=Y
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f >/dev/null 2>&1
 
-# Wine writes the tools' output with CR LF line ends.
+# Wine writes the tools' output with CR LF line ends. The fixture's pieces
+# are laid out as the installer lays them.
 fixture() {
-    wine "$tests/fixture.exe" "$@" | tr -d '\r'
+    wine "$tests/fixture.exe" "$1" --component-dir "$component_dir" --programs-root "$start_menu" \
+        --link-folder 'Vodavi Rizidira Zovozoduze' | tr -d '\r'
 }
 
 # A fresh demo installation, whatever an earlier run left.
-fixture clean
+fixture clean >/dev/null
 rm -f "$SWEEPNET_WINEPREFIX"/drive_c/users/*/Temp/Sweepnet.exe
-if ! wine "$tests/fixture.exe" install; then
-    say "demo: fixture.exe could not install the demo component" >&2
+if ! wine "$setup" /S; then
+    say "demo: Quilan-Setup.exe could not install the demo component" >&2
     exit 1
 fi
 fixture report >"$demo/before.txt"
+
+# The command that Windows' list of installed programs runs.
+uninstall_command=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QUILAN' \
+    /v UninstallString | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
+if [ -z "$uninstall_command" ]; then
+    say "demo: the installer wrote no UninstallString" >&2
+    exit 1
+fi
 
 transcript="$demo/transcript.txt"
 shot_bmp="$demo/confirm.bmp"
@@ -116,10 +129,14 @@ else
     } >"$script"
 fi
 
+# Wine quotes an argument with blanks as it builds userplay's command line,
+# which then holds the UninstallString as written: in quotes, as the
+# installer writes it for a path with blanks.
+uninstall_args=$(printf '%s\n' "$uninstall_command" | sed 's/^"\(.*\)"$/\1/')
 userplay_rc=0
 timeout --kill-after=10 $((timeout_ms / 1000 + 60)) \
     wine "$tests/userplay.exe" --timeout "$timeout_ms" --transcript "$(win_path "$transcript")" \
-        --script "$(win_path "$script")" -- "$uninstall_command" || userplay_rc=$?
+        --script "$(win_path "$script")" -- "$uninstall_args" || userplay_rc=$?
 
 fixture report >"$demo/after.txt"
 
@@ -132,7 +149,7 @@ fi
 # --- report -------------------------------------------------------------------
 
 say
-say "=== Installed by fixture.exe (the maker's installer) ==="
+say "=== Installed by Quilan-Setup.exe (the maker's installer) ==="
 # Files and folders one a line; each key once, with the names of the keys below it.
 grep -E '^present (folder|file  |key   )' "$demo/before.txt" | grep -vE "$not_component" | sed 's/^present //' | awk '
 function flush() { if (top != "") print "key    " top (below != "" ? ", with " below : ""); top = below = "" }
@@ -147,6 +164,7 @@ function flush() { if (top != "") print "key    " top (below != "" ? ", with " b
 { flush(); print }
 END { flush() }'
 say "$(grep -c '^present value' "$demo/before.txt") registry values besides; all of it in $demo/before.txt"
+say "The uninstall entry's UninstallString, run as Windows runs it: $uninstall_command"
 
 say
 if [ -n "$use_display" ]; then

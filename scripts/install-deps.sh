@@ -24,6 +24,7 @@ want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
+want nsis makensis
 # The Japanese locale, for the code page 932 tests: without it Wine's C
 # library side drops the high bits of file names and command lines.
 has_ja_locale() {

@@ -1,15 +1,41 @@
 #!/bin/sh
-# Runs the whole test suite under Wine: makes the private prefix when it is
-# missing, starts a private Xvfb and a persistent wineserver, runs CTest, and
-# stops what it started. Usage: run-tests.sh [ctest arguments...]
+# Runs the whole test suite under Wine, in parallel: makes the private prefix
+# when it is missing, copies it into a pool of prefixes, each with its own
+# Xvfb and wineserver, runs CTest with one test at a time in each prefix, and
+# stops and removes what it started. Usage: run-tests.sh [ctest arguments...]
+# SWEEPNET_TEST_JOBS sets the number of tests run at once (and of prefixes).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/win32"
 . "$here/scripts/wine-env.sh"
 
-start_wine_env
-trap stop_wine_env EXIT INT TERM
+# One test a core, up to 12: on 15 cores the tests took as long with 15 at
+# once as with 12, and each further prefix costs time to make and disk.
+jobs=${SWEEPNET_TEST_JOBS:-$(nproc)}
+[ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 12 ] || jobs=12
+
+trap stop_wine_pool EXIT
+trap 'stop_wine_pool; exit 130' INT TERM
+start_wine_pool "$jobs" "$build/tests/keepdesktop.exe"
+
+# CTest hands each test under Wine one slot of the resource wine_prefix.
+spec="$SWEEPNET_WINE_POOL/resources.json"
+{
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine_prefix": ['
+    k=0
+    while [ $k -lt "$jobs" ]; do
+        [ $k -eq 0 ] || printf ', '
+        printf '{"id": "p%d", "slots": 1}' $k
+        k=$((k + 1))
+    done
+    printf ']}]}\n'
+} >"$spec"
+
+# Finding the tests of a test program (at CTest's start) runs it in slot 0.
+export SWEEPNET_WINEPREFIX="$SWEEPNET_WINE_POOL/p0/prefix"
+DISPLAY=$(cat "$SWEEPNET_WINE_POOL/p0/display")
+export DISPLAY
 
 rc=0
-ctest --test-dir "$build" --output-on-failure "$@" || rc=$?
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --resource-spec-file "$spec" "$@" || rc=$?
 exit $rc

@@ -2,12 +2,19 @@
 #   start_wine_env  makes the prefix when missing, starts Xvfb on a free
 #                   display and keeps the prefix's wineserver up;
 #   stop_wine_env   stops exactly what start_wine_env started.
+#   start_wine_pool N KEEPER  makes the prefix when missing and N copies of
+#                   it, each with its own Xvfb, wineserver and desktop, held
+#                   by the program KEEPER (the test run's pool);
+#   stop_wine_pool  stops them and removes the copies.
 # Set SWEEPNET_WINEPREFIX to use another prefix, and SWEEPNET_OWN_DISPLAY=1
 # to show the windows on the caller's DISPLAY instead of a private Xvfb.
 
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 export SWEEPNET_WINEPREFIX="$WINEPREFIX"
 export WINEARCH=win32
+# No menu entries of the desktop for the shortcuts that programs make: they
+# would land outside the prefix, in the home directory.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
 export WINEDEBUG=-all
 xvfb_pid=
 wine_env_started=
@@ -24,28 +31,28 @@ make_prefix() {
 }
 
 start_xvfb() {
-    # Another run may take the same display at the same moment; the loser
-    # moves on to the next number.
-    n=90
-    while [ $n -lt 190 ]; do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-            xvfb_pid=$!
-            i=0
-            while kill -0 "$xvfb_pid" 2>/dev/null && [ $i -lt 100 ]; do
-                if [ -e "/tmp/.X11-unix/X$n" ]; then
-                    export DISPLAY=":$n"
-                    return 0
-                fi
-                i=$((i + 1))
-                sleep 0.1
-            done
-            kill "$xvfb_pid" 2>/dev/null || true
-            xvfb_pid=
-        fi
-        n=$((n + 1))
+    # Xvfb takes the first free display itself and writes its number once it
+    # accepts clients, so that runs started at the same moment never share one.
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    i=0
+    while kill -0 "$xvfb_pid" 2>/dev/null && [ $i -lt 100 ]; do
+        n=$(cat "$number_file")
+        case "$n" in
+            *[0-9]*)
+                rm -f "$number_file"
+                export DISPLAY=":$n"
+                return 0
+                ;;
+        esac
+        i=$((i + 1))
+        sleep 0.1
     done
-    echo "wine-env: no free X display for Xvfb" >&2
+    rm -f "$number_file"
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    echo "wine-env: Xvfb did not start" >&2
     return 1
 }
 
@@ -74,4 +81,80 @@ stop_wine_env() {
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=
     fi
+}
+
+# --- the test run's pool -------------------------------------------------------
+# Slot K is $SWEEPNET_WINE_POOL/pK: prefix/ (a copy of the prefix), display
+# (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper wrote).
+# scripts/wine-run.sh finds the slot that CTest gave a test there.
+export SWEEPNET_WINE_POOL="${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"
+wine_pool_ours=
+
+# Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay there.
+start_pool_slot() {
+    slot="$SWEEPNET_WINE_POOL/p$1"
+    mkdir -p "$slot"
+    cp -a "$WINEPREFIX" "$slot/prefix" || return 1
+    export WINEPREFIX="$slot/prefix"
+    start_xvfb || return 1
+    printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
+    printf '%s\n' "$DISPLAY" >"$slot/display"
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    # Ended by the wineserver's end.
+    wine "$2" </dev/null >"$slot/desktop" 2>/dev/null &
+    i=0
+    until grep -qs ready "$slot/desktop"; do
+        i=$((i + 1))
+        if [ $i -gt 300 ]; then
+            echo "wine-env: no desktop in $WINEPREFIX" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+start_wine_pool() {
+    make_prefix
+    # What an interrupted run left.
+    stop_wine_pool
+    wine_pool_ours=1
+    k=0
+    pids=
+    while [ $k -lt "$1" ]; do
+        start_pool_slot $k "$2" &
+        pids="$pids $!"
+        k=$((k + 1))
+    done
+    failed=
+    for pid in $pids; do
+        wait "$pid" || failed=1
+    done
+    if [ -n "$failed" ]; then
+        echo "wine-env: a prefix of the pool could not be made" >&2
+        return 1
+    fi
+}
+
+# The Xvfb of a slot is ended only by the run that started it: the number
+# left by an earlier run may name another process by now.
+stop_pool_slot() {
+    [ -d "$1/prefix" ] && WINEPREFIX="$1/prefix" wineserver -k 2>/dev/null
+    [ -n "$wine_pool_ours" ] && [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null
+    rm -rf "$1"
+}
+
+stop_wine_pool() {
+    [ -d "$SWEEPNET_WINE_POOL" ] || return 0
+    pids=
+    for slot in "$SWEEPNET_WINE_POOL"/p*; do
+        [ -d "$slot" ] || continue
+        stop_pool_slot "$slot" &
+        pids="$pids $!"
+    done
+    for pid in $pids; do
+        wait "$pid" || true
+    done
+    rm -rf "$SWEEPNET_WINE_POOL"
+    wine_pool_ours=
 }

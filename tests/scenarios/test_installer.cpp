@@ -1,0 +1,309 @@
+// Quilan-Setup.exe, the component's real installer, run silently, and then
+// the uninstall as Windows' list of installed programs starts it: the
+// UninstallString of the component's uninstall entry, run as the command
+// line it holds, quotes and all. What the installer wrote is what the
+// programs read; everything it put on the machine goes, and everything that
+// was there before stays, the canaries beside the component among it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "files.h"
+#include "fixture_lib.h"
+#include "machine_state.h"
+#include "process.h"
+#include "registry.h"
+#include "resource_ids.h"
+#include "scenario.h"
+
+namespace {
+
+const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
+const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
+const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
+const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
+const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
+                                       "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",
+                                       "Setup.ini" };
+
+struct InstallCase
+{
+    const char* szName;
+    const char* szFolder;       // for /D=; null: the installer's default
+    bool bCanaries;             // files and keys of others beside the component's
+    const char* szProduct;      // for /PRODUCT=, or null
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const InstallCase InstallCases[] = {
+    { "default_folder", nullptr, true, nullptr },
+    // Every level above the component is emptied and goes, up to the drive.
+    { "blanks", "C:\\Kelvarin Games\\Vodavi Rizidira\\Quilan", false, nullptr },
+    { "long_120", "C:\\Sweepnet Installer Scenarios\\A Folder Whose Name Is Long Enough To Make The Install "
+                  "Folder Reach A Size Of 120\\Quilan", true, nullptr },
+    // Another product uses the component: the warning comes first.
+    { "used_by_a_product", nullptr, false, "Zerovo" },
+};
+
+struct VersionCase
+{
+    const char* szName;
+    const char* szVersion;      // Wine's Version value; empty for its default
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const VersionCase VersionCases[] = {
+    { "nt40", "nt40" },
+    { "win98", "win98" },
+    { "default", "" },
+};
+
+typedef std::tuple<InstallCase, VersionCase> InstallParam;
+
+std::string Case_Name(const ::testing::TestParamInfo<InstallParam>& info)
+{
+    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
+}
+
+std::string Parent_Of(const std::string& sPath)
+{
+    return sPath.substr(0, sPath.find_last_of('\\'));
+}
+
+std::string Setup_Exe()
+{
+    return Bin_Dir() + "\\Quilan-Setup.exe";
+}
+
+// The Programs folder of the Start menu where the uninstaller looks for it
+// under this Windows version.
+std::string Programs_Folder(bool bNT)
+{
+    std::string s;
+    if (bNT)
+        Get_String(HKEY_LOCAL_MACHINE, FixtureShellFoldersKey, "Common Programs", &s);
+    else
+        Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Programs", &s);
+    return s;
+}
+
+std::string System_Dir(bool bWindows)
+{
+    char sz[MAX_PATH];
+    UINT n = bWindows ? GetWindowsDirectoryA(sz, sizeof(sz)) : GetSystemDirectoryA(sz, sizeof(sz));
+    return std::string(sz, n < sizeof(sz) ? n : 0);
+}
+
+std::string Temp_Dir()
+{
+    char sz[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof(sz), sz);
+    std::string s(sz, n < sizeof(sz) ? n : 0);
+    if (!s.empty() && s.back() == '\\')
+        s.pop_back();
+    return s;
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& sLine : lines)
+        s += "  " + sLine + "\n";
+    return s;
+}
+
+class InstalledComponent : public ::testing::TestWithParam<InstallParam>
+{
+protected:
+    void SetUp() override
+    {
+        const InstallCase& c = std::get<0>(GetParam());
+        sFolder = c.szFolder ? c.szFolder : DefaultFolder;
+        bNT = std::string(std::get<1>(GetParam()).szVersion) != "win98";
+        Clean();
+        canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
+                     System_Dir(false) + "\\Canary.txt" };
+        if (c.bCanaries)
+        {
+            canaries.push_back(Parent_Of(sFolder) + "\\Keep.txt");
+            canaries.push_back(Parent_Of(sFolder) + "\\Zerovo\\Zerovo.exe");
+            canaries.push_back(Programs_Folder(bNT) + "\\Kelvarin\\Zerovo\\Zerovo.lnk");
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, OtherProductKey, "InstallPath", canaries.back()));
+        }
+        for (const std::string& sPath : canaries)
+            ASSERT_TRUE(Make_Dirs(Parent_Of(sPath)) && Write_File(sPath, "not the component's: " + sPath))
+                << sPath;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& sPath : canaries)
+            DeleteFileA(sPath.c_str());
+        Clean();
+    }
+
+    // Whatever an install into sFolder, or the canaries, can have left.
+    void Clean()
+    {
+        Remove_Tree(sFolder);
+        Remove_Tree(Parent_Of(sFolder) + "\\Zerovo");
+        DeleteFileA((Parent_Of(sFolder) + "\\Keep.txt").c_str());
+        for (std::string s = Parent_Of(sFolder); s.size() > 3 && RemoveDirectoryA(s.c_str()); s = Parent_Of(s))
+            ;
+        Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
+        Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
+        Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
+        Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN");
+        Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\Signup");
+        for (const FixtureClass& cls : FixtureClasses)
+        {
+            Delete_Tree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + cls.szClsid);
+            Delete_Tree(HKEY_CLASSES_ROOT, cls.szProgId);
+            Delete_Tree(HKEY_CLASSES_ROOT, cls.szVersionedProgId);
+        }
+    }
+
+    std::string sFolder;
+    bool bNT = true;
+    std::vector<std::string> canaries;
+};
+
+// What the README's table asks of the maker's installer, as this one wrote it.
+void Expect_Written_As_The_Programs_Read_It(const std::string& sFolder, bool bNT, const char* szProduct)
+{
+    std::string sValue;
+    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", &sValue));
+    EXPECT_EQ(sFolder + "\\Quilan.dll", sValue);
+    EXPECT_TRUE(File_Exists(sValue)) << sValue;
+    DWORD dw = 0;
+    EXPECT_TRUE(Get_Dword(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "Version", &dw) && dw == 0x00010003) << dw;
+    EXPECT_TRUE(Get_Dword(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "Usage", &dw)) << "no Usage";
+    EXPECT_EQ(szProduct ? 1u : 0u, dw);
+    EXPECT_EQ(szProduct ? 1 : 0, Subkey_Count(HKEY_LOCAL_MACHINE, FixtureQuilanKey));
+    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", &sValue));
+    EXPECT_EQ(sFolder + "\\Signup.exe", sValue);
+    EXPECT_TRUE(File_Exists(sValue)) << sValue;
+
+    // The link folder, below the Programs folder as Shell Folders spells it.
+    std::string sPrograms = Programs_Folder(bNT);
+    ASSERT_FALSE(sPrograms.empty());
+    for (const char* szName : { "InternetPath", "FolderPath" })
+    {
+        ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, szName, &sValue)) << szName;
+        EXPECT_EQ(sPrograms + "\\" + LinkFolder, sValue) << szName;
+    }
+    EXPECT_TRUE(File_Exists(sPrograms + "\\" + LinkFolder + "\\Uninstall Vodavi Rizidira Zovozoduze.lnk"));
+
+    // The launcher of the component directory, in quotes when it has blanks.
+    std::string sLauncher = sFolder + "\\Hopstart.exe";
+    std::string sCommand = sFolder.find(' ') == std::string::npos ? sLauncher : Quote(sLauncher);
+    for (const char* szEntry : { "QUILAN", "Signup" })
+    {
+        std::string sKey = std::string(FixtureUninstallKey) + "\\" + szEntry;
+        ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, sKey, "UninstallString", &sValue)) << sKey;
+        EXPECT_EQ(sCommand, sValue) << sKey;
+        for (const char* szName : { "DisplayName", "DisplayIcon", "DisplayVersion", "Publisher" })
+            EXPECT_TRUE(Get_String(HKEY_LOCAL_MACHINE, sKey, szName, &sValue) && !sValue.empty()) << sKey << " " << szName;
+        for (const char* szName : { "EstimatedSize", "NoModify", "NoRepair" })
+            EXPECT_TRUE(Get_Dword(HKEY_LOCAL_MACHINE, sKey, szName, &dw) && dw != 0) << sKey << " " << szName;
+    }
+
+    // The list: every installed file, each line ended by CR LF.
+    std::string sList;
+    ASSERT_TRUE(Read_File(sFolder + "\\Sweepnet.RML", &sList));
+    std::string sExpected;
+    for (const char* szFile : InstalledFiles)
+    {
+        sExpected += std::string(szFile) + "\r\n";
+        EXPECT_TRUE(File_Exists(sFolder + "\\" + szFile)) << szFile;
+    }
+    EXPECT_EQ(sExpected, sList);
+    for (const FixtureClass& cls : FixtureClasses)
+        EXPECT_TRUE(Get_String(HKEY_CLASSES_ROOT, std::string("CLSID\\") + cls.szClsid + "\\InprocServer32", "", &sValue)
+                    && sValue == sFolder + "\\Classes\\" + cls.szName + ".dll") << cls.szName << ": " << sValue;
+}
+
+TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
+{
+    const InstallCase& c = std::get<0>(GetParam());
+    WindowsVersionScope version(std::get<1>(GetParam()).szVersion);
+    ASSERT_TRUE(File_Exists(Setup_Exe())) << Setup_Exe() << " is missing: make installer builds it";
+
+    MachineState before = Machine_State();
+    std::string sSetup = Quote(Setup_Exe()) + " /S";
+    if (c.szProduct)
+        sSetup += std::string(" /PRODUCT=") + c.szProduct;
+    if (c.szFolder)
+        sSetup += std::string(" /D=") + c.szFolder;
+    DWORD dwCode = 1;
+    std::string sOutput;
+    ASSERT_TRUE(Run_Capture(sSetup, 60000, &dwCode, &sOutput)) << sSetup;
+    ASSERT_EQ(0u, dwCode) << sSetup << "\n" << sOutput;
+    MachineState installed = Machine_State();
+    ASSERT_NO_FATAL_FAILURE(Expect_Written_As_The_Programs_Read_It(sFolder, bNT, c.szProduct));
+
+    std::string sCommand;
+    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString",
+                           &sCommand));
+    std::vector<std::string> answers = { "press 100", "ok" };
+    if (c.szProduct)
+        answers.insert(answers.begin(), "press 100");
+    ScenarioResult run = Run_Scenario(sCommand, answers);
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    // What is left is worth seeing even after an unexpected dialog.
+    EXPECT_EQ(answers.size(), dialogs.size());
+    for (size_t i = 0; i + 1 < dialogs.size(); ++i)
+        EXPECT_NE(nullptr, dialogs[i]->Control(IDC_NEXT)) << "dialog " << i << " is not the warning or the confirmation";
+    // The warning names the other products; the confirmation does not.
+    for (size_t i = 0; i + 1 < dialogs.size(); ++i)
+        EXPECT_EQ(c.szProduct && i == 0, dialogs[i]->Text(IDC_PARAGRAPH1).find("other products") != std::string::npos)
+            << "dialog " << i << ": " << dialogs[i]->Text(IDC_PARAGRAPH1);
+    if (!dialogs.empty())
+    {
+        EXPECT_EQ(Uninstalled, dialogs.back()->Message());
+    }
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Hopstart.exe"));
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+    MachineState after = Machine_State();
+
+    std::vector<std::string> put = Only_In(installed, before);
+    for (const std::string& sPiece : std::vector<std::string>{ "key    HKLM\\SOFTWARE\\Kelvarin\\Quilan", "folder " + sFolder + "\\Classes" })
+        EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
+    EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
+    EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
+    // The launcher's copy of the uninstaller stays in the temporary directory:
+    // a running program cannot delete itself.
+    std::vector<std::string> came = Only_In(after, before);
+    std::string sCopy = "file   " + Temp_Dir() + "\\Sweepnet.exe ";
+    came.erase(std::remove_if(came.begin(), came.end(),
+                              [&](const std::string& s) { return s.compare(0, sCopy.size(), sCopy) == 0; }),
+               came.end());
+    EXPECT_EQ("", Lines(came)) << "new after the uninstall";
+    for (const std::string& sPath : canaries)
+    {
+        std::string sBytes;
+        EXPECT_TRUE(Read_File(sPath, &sBytes) && sBytes == "not the component's: " + sPath) << sPath;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, InstalledComponent,
+                         ::testing::Combine(::testing::ValuesIn(InstallCases), ::testing::ValuesIn(VersionCases)),
+                         Case_Name);
+
+} // namespace
