@@ -22,6 +22,12 @@ const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
 const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const int NextButton = 100;         // of the confirmation dialog
 
+std::string Not_All_Removed(const std::string& sDir)
+{
+    return "Vodavi Rizidira Zovozoduze uninstalled, but some files could not be removed. "
+           "You can delete them yourself from " + sDir + ".";
+}
+
 struct UninstallCase
 {
     const char* szName;
@@ -151,7 +157,9 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     EXPECT_EQ(run.dwStartPid, box.dwPid);
     EXPECT_FALSE(box.bAgain);
     EXPECT_EQ(Caption, box.sCaption);
-    EXPECT_EQ(Uninstalled, box.Message());
+    // A file that could not go keeps the component directory, and the box
+    // says where it is.
+    EXPECT_EQ(c.szHeldFile ? Not_All_Removed(Fixture_Component_Dir(options)) : std::string(Uninstalled), box.Message());
     EXPECT_EQ(1, box.Button_Count());
     EXPECT_EQ(2u, run.dialogs.size()) << "a dialog was described again: it did not take its answer";
     int nCode = -2;
