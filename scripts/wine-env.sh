@@ -55,6 +55,10 @@ start_wine_env() {
     fi
     wine_env_started=1
     make_prefix
+    # The port COM9 backed by a file in drive C, for the tests of device
+    # names in the uninstall list: a deletion through the device shows as
+    # that file gone.
+    ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
     # Keep the wineserver up between program starts (about 0.25 s a start
     # instead of 2 to 3 s); stop_wine_env ends it.
     wineserver -p

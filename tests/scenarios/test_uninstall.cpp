@@ -166,6 +166,9 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     ASSERT_TRUE(run.Exit_Code_Of(run.dwStartPid, &nCode));
     EXPECT_EQ(0, nCode);
 
+    // Both pauses when the top of the link folder goes, else the one
+    // before the parent directories.
+    Expect_Pauses(run, c.bOthers ? 1500 : 2500);
     Expect_Component_Removed(options, kept);
     EXPECT_TRUE(File_Exists(sProgram)) << "the running copy stays where it was started";
 }
