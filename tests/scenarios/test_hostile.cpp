@@ -128,6 +128,11 @@ struct VersionCase
     const char* szVersion;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
 const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
