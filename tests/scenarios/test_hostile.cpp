@@ -28,34 +28,6 @@ const char NoGameDir[] = "Cannot find Game Directory.";
 // dosdevices\com9 to it.
 const char PortFile[] = "C:\\Sweepnet Port COM9.txt";
 
-std::string Without_Backslash(std::string s)
-{
-    while (!s.empty() && s.back() == '\\')
-        s.pop_back();
-    return s;
-}
-
-std::string Temp_Dir()
-{
-    char sz[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof(sz), sz);
-    return Without_Backslash(n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string());
-}
-
-std::string Windows_Dir()
-{
-    char sz[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(sz, sizeof(sz));
-    return n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string();
-}
-
-std::string System_Dir()
-{
-    char sz[MAX_PATH];
-    UINT n = GetSystemDirectoryA(sz, sizeof(sz));
-    return n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string();
-}
-
 enum Link
 {
     LINK_KEPT,              // the fixture's own link folder
@@ -163,7 +135,7 @@ protected:
         for (const std::string& sPath : extraFiles)
             DeleteFileA(sPath.c_str());
         Clean_Fixture(options);
-        DeleteFileA((Temp_Dir() + "\\Sweepnet.exe").c_str());
+        DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
     }
 
     // A file of the test's own, outside the fixture, that must stay.
@@ -191,9 +163,9 @@ protected:
         case LINK_PROGRAMS: return sPrograms;
         case LINK_PROGRAMS_PARENT: return options.sProgramsRoot;
         case LINK_DESKTOP: return Fixture_Desktop_Dir(options);
-        case LINK_WINDOWS: return Windows_Dir();
-        case LINK_SYSTEM_PREFIXED: return "\\\\?\\" + System_Dir();
-        case LINK_SYSTEM_DOTS: return sPrograms + "\\..\\..\\..\\..\\.." + System_Dir().substr(2);
+        case LINK_WINDOWS: return Windows_Folder();
+        case LINK_SYSTEM_PREFIXED: return "\\\\?\\" + System_Folder();
+        case LINK_SYSTEM_DOTS: return sPrograms + "\\..\\..\\..\\..\\.." + System_Folder().substr(2);
         case LINK_DOT: return ".";
         case LINK_COMPONENT_PARENT: return Fixture_Maker_Dir(options);
         case LINK_TRAILING_BACKSLASH: return Fixture_Link_Dir(options) + "\\";
@@ -210,14 +182,14 @@ protected:
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
                                    Fixture_Component_Dir(options) + "\\Gone.exe"));
             // An installer staged its files in TEMP and left them there.
-            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Dir() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\nStaged.doc\r\n"));
-            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Dir() + "\\Staged.doc", "the user's document\r\n"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\nStaged.doc\r\n"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Staged.doc", "the user's document\r\n"));
         }
         else if (c.install == INSTALL_IN_WINDOWS)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                                   Windows_Dir() + "\\Sweepnet Canary.txt"));
-            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Dir() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
+                                   Windows_Folder() + "\\Sweepnet Canary.txt"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
         }
         if (c.link != LINK_KEPT)
         {

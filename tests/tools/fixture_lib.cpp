@@ -84,20 +84,6 @@ std::string Link_Bytes()
     return s;
 }
 
-std::string System_Folder(UINT (WINAPI *pfnGet)(LPSTR, UINT))
-{
-    char sz[MAX_PATH];
-    UINT n = pfnGet(sz, sizeof(sz));
-    return n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string();
-}
-
-std::string Without_Backslash(std::string s)
-{
-    while (!s.empty() && s.back() == '\\')
-        s.pop_back();
-    return s;
-}
-
 // The folders made for canaries, which the clean removes when empty.
 std::vector<std::string> Canary_Folders(const FixtureOptions& options)
 {
@@ -438,15 +424,13 @@ std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
     std::vector<std::string> paths;
     if (options.bCanaries)
     {
-        char szTemp[MAX_PATH];
-        DWORD n = GetTempPathA(sizeof(szTemp), szTemp);
-        std::string sTemp = Without_Backslash(n > 0 && n < sizeof(szTemp) ? std::string(szTemp, n) : std::string());
+        std::string sTemp = Temp_Folder();
         std::string sPrograms = Fixture_Programs_Dir(options);
         paths = { sTemp + "\\Sweepnet Canary.txt", sTemp + "\\Sweepnet Canary\\Staged.txt",
                   sPrograms + "\\Sweepnet Canary.lnk", sPrograms + "\\Sweepnet Canary\\Other.lnk",
                   options.sProgramsRoot + "\\Sweepnet Canary.lnk",
-                  System_Folder(GetWindowsDirectoryA) + "\\Sweepnet Canary.txt",
-                  System_Folder(GetSystemDirectoryA) + "\\Sweepnet Canary.txt",
+                  Windows_Folder() + "\\Sweepnet Canary.txt",
+                  System_Folder() + "\\Sweepnet Canary.txt",
                   Parent_Of(Fixture_Maker_Dir(options)) + "\\Sweepnet Canary\\Beside the maker.txt" };
         if (options.bShellFolders)
             paths.push_back(Fixture_Desktop_Dir(options) + "\\Sweepnet Canary.txt");

@@ -18,34 +18,6 @@ namespace {
 
 const char CURRENT_VERSION[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 
-std::string Without_Backslash(std::string s)
-{
-    while (s.size() > 3 && s.back() == '\\')
-        s.pop_back();
-    return s;
-}
-
-std::string Windows_Dir()
-{
-    char sz[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(sz, sizeof(sz));
-    return std::string(sz, n < sizeof(sz) ? n : 0);
-}
-
-std::string System_Dir()
-{
-    char sz[MAX_PATH];
-    UINT n = GetSystemDirectoryA(sz, sizeof(sz));
-    return std::string(sz, n < sizeof(sz) ? n : 0);
-}
-
-std::string Temp_Dir()
-{
-    char sz[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof(sz), sz);
-    return Without_Backslash(std::string(sz, n < sizeof(sz) ? n : 0));
-}
-
 std::string Parent_Of(const std::string& s)
 {
     return s.substr(0, s.find_last_of('\\'));
@@ -175,16 +147,16 @@ struct FolderCase
 
 const FolderCase folderCases[] = {
     { "drive_root", [] { return std::string("C:\\"); }, true },
-    { "windows", [] { return Windows_Dir(); }, true },
-    { "windows_in_other_letters", [] { return Lower(Windows_Dir()); }, true },
-    { "windows_with_a_backslash", [] { return Windows_Dir() + "\\"; }, true },
-    { "windows_through_dots", [] { return System_Dir() + "\\..\\.\\"; }, true },
-    { "windows_prefixed", [] { return "\\\\?\\" + Windows_Dir(); }, true },
-    { "system", [] { return System_Dir(); }, true },
-    { "windows_temp", [] { return Windows_Dir() + "\\TEMP"; }, true },
-    { "temp", [] { return Temp_Dir(); }, true },
-    { "above_temp", [] { return Parent_Of(Temp_Dir()); }, true },
-    { "temp_in_8_3_form", [] { return Short_Form(Temp_Dir()); }, true },
+    { "windows", [] { return Windows_Folder(); }, true },
+    { "windows_in_other_letters", [] { return Lower(Windows_Folder()); }, true },
+    { "windows_with_a_backslash", [] { return Windows_Folder() + "\\"; }, true },
+    { "windows_through_dots", [] { return System_Folder() + "\\..\\.\\"; }, true },
+    { "windows_prefixed", [] { return "\\\\?\\" + Windows_Folder(); }, true },
+    { "system", [] { return System_Folder(); }, true },
+    { "windows_temp", [] { return Windows_Folder() + "\\TEMP"; }, true },
+    { "temp", [] { return Temp_Folder(); }, true },
+    { "above_temp", [] { return Parent_Of(Temp_Folder()); }, true },
+    { "temp_in_8_3_form", [] { return Short_Form(Temp_Folder()); }, true },
     { "user_profile", [] { return Variable("USERPROFILE"); }, true },
     { "programs", [] { return Shell_Folder(HKEY_CURRENT_USER, "Programs"); }, true },
     { "start_menu", [] { return Shell_Folder(HKEY_CURRENT_USER, "Start Menu"); }, true },
@@ -196,10 +168,10 @@ const FolderCase folderCases[] = {
     { "share_root", [] { return std::string("\\\\server\\share"); }, true },
     // Below the protected folders, and beside them, folders are the
     // removal's to take.
-    { "below_temp", [] { return Temp_Dir() + "\\Sweepnet Below"; }, false },
+    { "below_temp", [] { return Temp_Folder() + "\\Sweepnet Below"; }, false },
     { "below_program_files", [] { return Program_Files() + "\\Kelvarin\\Quilan"; }, false },
     { "below_programs", [] { return Shell_Folder(HKEY_CURRENT_USER, "Programs") + "\\Kelvarin"; }, false },
-    { "below_windows_by_prefix_only", [] { return Windows_Dir() + "x"; }, false },
+    { "below_windows_by_prefix_only", [] { return Windows_Folder() + "x"; }, false },
     { "other_folder_of_the_drive", [] { return std::string("C:\\Sweepnet Elsewhere"); }, false },
 };
 
