@@ -41,7 +41,12 @@ bool Is_Drive_Letter(char c)
 class FolderForms
 {
 public:
-    bool Set(const char* szPath);
+    // A folder to check gets its full, long and 8.3 forms. A protected one
+    // gets its full form, and its long form when that has an alias in it:
+    // whichever form the folder to check was written in, one of its forms
+    // then meets the protected folder's, at a third of the lookups for the
+    // list built at every start.
+    bool Set(const char* szPath, bool bAllForms);
     bool Holds(const FolderForms& other) const;
 
 private:
@@ -158,7 +163,7 @@ void FolderForms::Add_Form(const char* szPath)
     ++nForms;
 }
 
-bool FolderForms::Set(const char* szPath)
+bool FolderForms::Set(const char* szPath, bool bAllForms)
 {
     nForms = 0;
     char szFull[PATH_SIZE];
@@ -166,8 +171,14 @@ bool FolderForms::Set(const char* szPath)
         return false;
     Add_Form(szFull);
     char szOther[PATH_SIZE];
-    Long_Path(szFull, szOther);
-    Add_Form(szOther);
+    // A generated 8.3 alias has a tilde.
+    if (bAllForms || strchr(szFull, '~'))
+    {
+        Long_Path(szFull, szOther);
+        Add_Form(szOther);
+    }
+    if (!bAllForms)
+        return true;
     DWORD nLength = GetShortPathNameA(szFull, szOther, sizeof(szOther));
     if (nLength > 0 && nLength < sizeof(szOther))
     {
@@ -223,7 +234,7 @@ void ProtectedFolders::Add(const char* szPath)
         Debug_Trace(__LINE__, SOURCE, "Protected folders -- list full, %s not added.", szPath);
         return;
     }
-    if (Is_Absolute_Path(szPath) && folders[nFolders].Set(szPath))
+    if (Is_Absolute_Path(szPath) && folders[nFolders].Set(szPath, false))
         ++nFolders;
 }
 
@@ -323,7 +334,7 @@ bool Is_Protected_Folder(const char* szFolder)
     if (Is_Root_Directory(szFolder))
         return true;
     FolderForms folder;
-    if (!folder.Set(szFolder))
+    if (!folder.Set(szFolder, true))
         return true;        // cannot tell: nothing of it is removed
     return TheProtectedFolders.Holds_One(folder);
 }
@@ -334,7 +345,7 @@ bool Holds_Folder(const char* szFolder, const char* szOther)
         return false;
     FolderForms folder;
     FolderForms other;
-    if (!folder.Set(szFolder) || !other.Set(szOther))
+    if (!folder.Set(szFolder, true) || !other.Set(szOther, true))
         return true;
     return folder.Holds(other);
 }

@@ -433,3 +433,26 @@ TEST(HoldsFolder, NothingHoldsAnEmptyText)
     EXPECT_FALSE(Holds_Folder("C:\\", ""));
     EXPECT_FALSE(Holds_Folder("C:\\", nullptr));
 }
+
+// A protected folder written in its 8.3 form protects its long form too,
+// and the other way round.
+TEST(ProtectedFolders, MeetInEitherForm)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "Long Folder Name\\Inner"));
+    std::string sShort = Short_Form(dir / "Long Folder Name");
+    ASSERT_EQ(std::string::npos, sShort.find("Long Folder Name")) << "no 8.3 form: " << sShort;
+    std::string sSaved = Variable("TMP");
+    SetEnvironmentVariableA("TMP", sShort.c_str());
+    Build_Protected_Folders();
+    bool bLong = Is_Protected_Folder((dir / "Long Folder Name").c_str());
+    bool bInner = Is_Protected_Folder((dir / "Long Folder Name\\Inner").c_str());
+    SetEnvironmentVariableA("TMP", (dir / "Long Folder Name").c_str());
+    Build_Protected_Folders();
+    bool bShort = Is_Protected_Folder(sShort.c_str());
+    SetEnvironmentVariableA("TMP", sSaved.empty() ? nullptr : sSaved.c_str());
+    Build_Protected_Folders();
+    EXPECT_TRUE(bLong) << "long form of the protected " << sShort;
+    EXPECT_FALSE(bInner);
+    EXPECT_TRUE(bShort) << sShort << " is the protected long-named folder";
+}
