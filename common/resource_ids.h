@@ -20,6 +20,7 @@
 #define IDS_CONFIRM_CLOSING       120
 #define IDS_CONFIRM_SAVE          124
 #define IDS_USAGE_WARNING         129
+#define IDS_NOT_ALL_REMOVED       130  // "%s uninstalled, but some files could not be removed. ..."
 
 // Launcher string table
 #define IDS_LAUNCH_CAPTION        300  // "%s Uninstall Program"

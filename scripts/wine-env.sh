@@ -20,14 +20,19 @@ xvfb_pid=
 wine_env_started=
 
 make_prefix() {
-    [ -f "$WINEPREFIX/system.reg" ] && return 0
-    echo "wine-env: making the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    # Without a window manager Wine waits about 2 s whenever a dialog closes
-    # unless its windows are unmanaged.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wineserver -w
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine-env: making the Wine prefix $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        # Without a window manager Wine waits about 2 s whenever a dialog
+        # closes unless its windows are unmanaged.
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        wineserver -w
+    fi
+    # The port COM9 backed by a file in drive C, for the tests of device
+    # names in the uninstall list: a deletion through the device shows as
+    # that file gone. Relative, so that copies of the prefix keep their own.
+    ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
 }
 
 start_xvfb() {

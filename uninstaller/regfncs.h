@@ -33,6 +33,8 @@ extern const char MakerKey[];
 bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath);
 
 // --- install locations and usage count
+// Below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER: where the shell's folders are.
+extern const char ShellFoldersKey[];
 void Get_Programs_Folder(char* szProgramsFolder);
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
@@ -64,6 +66,28 @@ DWORD Listed_Attributes(DWORD dwFileAttributes);
 // True for the root of a drive (C:, C:\, C:/) or of a share
 // (\\server\share), whose tree must never be removed.
 bool Is_Root_Directory(const char* szPath);
+
+// --- protected folders
+// Builds the list of folders that no removal step empties or removes: the
+// Windows, system and temporary directories, the Shell Folders values, the
+// Program Files directory and the user profile. Once per run; the first
+// check builds it when nothing did.
+void Build_Protected_Folders();
+// True when szFolder is a root, a protected folder or a folder above one,
+// and also when its full path cannot be had.
+bool Is_Protected_Folder(const char* szFolder);
+// True when szFolder is szOther or lies above it (full paths, long and 8.3
+// forms, case ignored), and also when either full path cannot be had;
+// false for an empty szOther.
+bool Holds_Folder(const char* szFolder, const char* szOther);
+// True for a drive path (C:\...) or a share (\\server\share...); false for
+// relative and drive-relative texts and for the \\?\ and \\.\ forms.
+bool Is_Absolute_Path(const char* szPath);
+// The number of components below the root of an absolute path.
+int Levels_Below_Root(const char* szPath);
+// True when the last component of szName is a reserved device name (CON,
+// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), with any extension, in any case.
+bool Is_Device_Name(const char* szName);
 
 char* Append_Backslash(char* szPath);
 char* Strip_Backslash(char* szPath);

@@ -3,9 +3,9 @@
 // above the component directory.
 //
 // Every path built here must fit its 260-character buffer whole; a path that
-// does not is skipped (and traced), never cut short and acted on. No folder
-// that is the root of a drive or share has its contents deleted or is
-// removed.
+// does not is skipped (and traced), never cut short and acted on. No
+// protected folder (see regfncs_protect.cpp), nor any folder that holds one,
+// has its contents deleted or is removed.
 #include "regfncs.h"
 
 #include <string.h>
@@ -207,18 +207,12 @@ char* Strip_Backslash(char* szPath)
     return szPath;
 }
 
-bool Delete_Directory(char* szDir)
+namespace {
+
+// Delete_Directory below its check: the folders inside a folder that holds
+// no protected folder hold none either.
+bool Delete_Tree(const char* szDir)
 {
-    if (!szDir || szDir[0] == '\0')
-        return false;
-    Strip_Backslash(szDir);
-
-    if (Is_Root_Directory(szDir))
-    {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is the root of a drive or share; not removed.", szDir);
-        return false;
-    }
-
     if (!Find_Anything(szDir))
     {
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
@@ -264,7 +258,7 @@ bool Delete_Directory(char* szDir)
                     continue;
                 }
                 if (Find_Anything(szProbe))
-                    Delete_Directory(szChild);
+                    Delete_Tree(szChild);
             }
             else
             {
@@ -280,6 +274,22 @@ bool Delete_Directory(char* szDir)
     int nOutcome = Outcome(RemoveDirectoryA(szPath));
     Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
     return bListed;
+}
+
+} // namespace
+
+bool Delete_Directory(char* szDir)
+{
+    if (!szDir || szDir[0] == '\0')
+        return false;
+    Strip_Backslash(szDir);
+
+    if (Is_Protected_Folder(szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is or holds a protected folder; not removed.", szDir);
+        return false;
+    }
+    return Delete_Tree(szDir);
 }
 
 bool Remove_Component_Directory(char* szDir)
@@ -311,10 +321,30 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir)
     return nBackslashes > 1 ? nBackslashes : 1;
 }
 
+namespace {
+
+// A level of the link folder that stays whatever it holds: a protected
+// folder, one above it, or the component directory or one above it (the
+// component's own removal takes care of those).
+bool Is_Kept_Link_Level(const char* szFolder)
+{
+    return Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, DestinationDir);
+}
+
+} // namespace
+
 void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
 {
     if (!szLinkDir || szLinkDir[0] == '\0')
         return;
+
+    // A relative or drive-relative text would name a folder of wherever
+    // the uninstaller happens to run.
+    if (!Is_Absolute_Path(szLinkDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- link folder is not an absolute path, skipped: %s.", szLinkDir);
+        return;
+    }
 
     char szFolder[PATH_SIZE];
     if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
@@ -333,8 +363,8 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
         if (hList != -1)
         {
             List_Close(hList);
-            if (Is_Root_Directory(szFolder))
-                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is the root of a drive or share; not emptied.", szFolder);
+            if (Is_Kept_Link_Level(szFolder))
+                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is or holds a protected folder; not emptied.", szFolder);
             else
             {
                 char szPattern[PATH_SIZE];
@@ -367,8 +397,8 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
     // Final inspection: the folder above the last level handled goes only
     // when nothing but dot entries is left in it.
     int nOutcome = -1;
-    if (Is_Root_Directory(szFolder))
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is the root of a drive or share; not removed.", szFolder);
+    if (Is_Kept_Link_Level(szFolder))
+        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
     else
     {
         bool bInUse = false;
@@ -441,8 +471,12 @@ bool Remove_Program_Directories(const char* szDir)
     // level that holds a blocking entry.
     for (;;)
     {
-        if (Is_Root_Directory(szPath))
+        // Every level above a protected folder holds it too.
+        if (Is_Protected_Folder(szPath))
+        {
+            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- %s is or holds a protected folder; not removed.", szPath);
             return true;
+        }
 
         char szPattern[PATH_SIZE];
         if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))

@@ -99,6 +99,12 @@ size_t Split_Lines(char* pData, size_t nSize, const char* szDirectory, ListLine*
                         static_cast<unsigned>(nLength), szLine);
             continue;
         }
+        // Deleted, such a name would reach the device, or the file behind it.
+        if (Is_Device_Name(szLine))
+        {
+            Debug_Trace(__LINE__, SOURCE, "Line names a device, skipped: %s", szLine);
+            continue;
+        }
         Debug_Trace(__LINE__, SOURCE, "UnlinkFiles->Sorted_Add( %s\\%s )", szDirectory, szLine);
         pLines[nLines].szName = szLine;
         pLines[nLines].bFirst = false;

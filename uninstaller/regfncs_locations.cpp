@@ -14,10 +14,9 @@
 char DestinationDir[PATH_SIZE];
 
 const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
+const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 namespace {
-
-const char SHELL_FOLDERS_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // Reads a text value into szText (PATH_SIZE characters), whatever its type.
 // A value that does not fit with its terminator counts as missing, so no
@@ -79,10 +78,15 @@ void Get_Programs_Folder(char* szProgramsFolder)
     HKEY hRoot = TheWindowsVersion.bWinNT ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     const char* szValue = TheWindowsVersion.bWinNT ? "Common Programs" : "Programs";
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, SHELL_FOLDERS_KEY, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, ShellFoldersKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
     Read_Text_Value(hKey, szValue, szProgramsFolder);
     RegCloseKey(hKey);
+    // A value that is a root, relative, or too near its root (as "C:\",
+    // "\" or "C:" read, or a number read as text) would make the link
+    // folder's walk reach folders far above it: it counts as missing.
+    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < 2)
+        szProgramsFolder[0] = '\0';
 }
 
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
@@ -131,6 +135,11 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationD
             Cut_At_Last_Backslash(szDestinationDir);
         else
             Own_Directory(szDestinationDir);
+        // A folder such as the temporary directory (where the launcher puts
+        // the uninstaller), the Windows directory or one above them is no
+        // component's directory: emptied, it would take others' files.
+        if (szDestinationDir[0] != '\0' && Is_Protected_Folder(szDestinationDir))
+            szDestinationDir[0] = '\0';
     }
 
     if (!Read_Text_Value(hKey, "InternetPath", szLinkDir))

@@ -6,6 +6,7 @@
 
 #include "args.h"
 #include "confirm_dialog.h"
+#include "findfile.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "paths.h"
@@ -33,6 +34,32 @@ void Show_Uninstaller_Box(UINT idText, const char* szArgument)
     Show_Message_Box(AppInstance, IDS_UNINST_CAPTION, idText, szArgument);
 }
 
+// The end of a run that removed what it could: success only when the
+// component directory is gone; else where the rest is (a file in use or
+// read-only, a name too long), as a full path the user can find.
+void Show_End_Box()
+{
+    char szName[TEXT_SIZE];
+    Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
+    if (!Find_Anything(DestinationDir))
+    {
+        Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
+        return;
+    }
+    Debug_Trace(__LINE__, SOURCE, "%s is still there", DestinationDir);
+    char szDir[PATH_SIZE];
+    DWORD nLength = GetFullPathNameA(DestinationDir, sizeof(szDir), szDir, nullptr);
+    if (nLength == 0 || nLength >= sizeof(szDir))
+        Copy_Text(szDir, sizeof(szDir), DestinationDir);
+    char szCaption[TEXT_SIZE];
+    char szFormat[TEXT_SIZE];
+    char szText[NOT_FOUND_TEXT_SIZE];      // room for the name and a whole path
+    Load_Text(AppInstance, IDS_UNINST_CAPTION, szCaption);
+    Load_Text(AppInstance, IDS_NOT_ALL_REMOVED, szFormat);
+    Format_Text(szText, sizeof(szText), szFormat, szName, szDir);
+    MessageBoxA(nullptr, szText, szCaption, MB_OK);
+}
+
 LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
     // Empty until filled, so that no step or trace line reads an unset buffer.
@@ -44,6 +71,7 @@ LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
     Debug_Trace(__LINE__, SOURCE, "// WM_GO!");
     Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
 
+    Build_Protected_Folders();
     Get_Programs_Folder(szProgramsFolder);
     Debug_Trace(__LINE__, SOURCE, "Start/Programs = %s", szProgramsFolder);
 
@@ -85,9 +113,7 @@ LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
     Sleep(1500);
     Remove_Program_Directories(DestinationDir);
 
-    char szName[TEXT_SIZE];
-    Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
-    Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
+    Show_End_Box();
 
     delete UnlinkFiles;
     UnlinkFiles = nullptr;

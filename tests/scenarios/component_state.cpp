@@ -116,8 +116,6 @@ void Expect_Others(const FixtureOptions& options)
     const std::string sPrograms = Fixture_Programs_Dir(options);
     if (options.bOtherProduct)
         Expect_Key(true, HKEY_LOCAL_MACHINE, "HKLM", "SOFTWARE\\Kelvarin\\Zerovo");
-    if (options.bParentNotEmpty)
-        Expect_File(true, sMaker + "\\Keep.txt");
     if (options.bOutsideFiles)
         Expect_File(true, sMaker + "\\Shared\\Common.dll");
     if (options.bSiblingFolder)
@@ -127,6 +125,14 @@ void Expect_Others(const FixtureOptions& options)
     }
     if (options.bLinkFolder)
         Expect_Dir(true, sPrograms);
+    for (const FixtureCanary& canary : Fixture_Canaries(options))
+    {
+        std::string sBytes;
+        if (!Read_File(canary.sPath, &sBytes))
+            ADD_FAILURE() << "the canary " << canary.sPath << " is gone";
+        else
+            EXPECT_TRUE(sBytes == canary.sBytes) << "the canary " << canary.sPath << " was changed";
+    }
 }
 
 } // namespace

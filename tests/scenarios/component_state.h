@@ -8,6 +8,8 @@
 
 #include "fixture_lib.h"
 
+// Both checks also compare every canary (Fixture_Canaries) byte for byte.
+
 // Every piece the options installed is still there: nothing was removed.
 void Expect_Nothing_Removed(const FixtureOptions& options);
 

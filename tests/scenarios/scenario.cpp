@@ -171,6 +171,7 @@ void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
             dialog.rcWindow = Rect_Of(Text_Of(fields, "window"));
             dialog.rcClient = Rect_Of(Text_Of(fields, "client"));
             dialog.bUnexpected = false;
+            dialog.dwSeenMs = Number_Of(fields, "ms");
             pResult->dialogs.push_back(dialog);
             pLast = &pResult->dialogs.back();
         }
@@ -329,4 +330,14 @@ void Expect_Run_Ended_Silently(const ScenarioResult& run)
     EXPECT_LT(second.dwMilliseconds, 5000u);
     EXPECT_TRUE(run.Dialogs_Of(second.dwPid).empty());
     EXPECT_TRUE(run.Windows_Of(second.dwPid).empty());
+}
+
+void Expect_Pauses(const ScenarioResult& run, DWORD dwMinimum)
+{
+    size_t nBox = run.dialogs.size();
+    while (nBox > 0 && run.dialogs[nBox - 1].bAgain)
+        --nBox;
+    ASSERT_GE(nBox, 2u) << "no box after an answered dialog";
+    DWORD dwTaken = run.dialogs[nBox - 1].dwSeenMs - run.dialogs[nBox - 2].dwSeenMs;
+    EXPECT_GE(dwTaken, dwMinimum) << "ms from the answer to the box";
 }

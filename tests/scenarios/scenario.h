@@ -38,6 +38,7 @@ struct ScenarioDialog
     std::vector<ScenarioControl> controls;
     std::vector<std::string> answers;       // given to it after this description
     bool bUnexpected;                       // no answer was left: closed with the close box
+    DWORD dwSeenMs;                         // from the start to this description; answered right after
 
     const ScenarioControl* Control(int nId) const;
     std::string Text(int nId) const;        // "<none>" when there is no such control
@@ -120,6 +121,11 @@ std::string Quote(const std::string& sPath);
 
 // userplay ran and ended in time, and every dialog had an answer left.
 void Expect_Ran(const ScenarioResult& run);
+
+// The uninstaller's pauses: at least dwMinimum ms from the answer that let
+// the removal start (the description before the last box's) to the last box.
+// The polling only adds to what is measured.
+void Expect_Pauses(const ScenarioResult& run, DWORD dwMinimum);
 
 // The one program that a "run" answer started ended by itself, within 5 s,
 // with exit code 0, and showed no dialog and no window: a second instance

@@ -311,6 +311,7 @@ TEST_P(LauncherUninstall, RemovesEverythingFromTheTemporaryCopy)
     EXPECT_EQ(Uninstalled, dialogs[1]->Message());
     EXPECT_TRUE(run.windows.empty());
 
+    Expect_Pauses(run, 2500);
     Expect_Component_Removed(options);
     EXPECT_FALSE(Dir_Exists(Fixture_Component_Dir(options)));
     // The copy that ran is the build's uninstaller, and it stays.

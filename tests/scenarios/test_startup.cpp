@@ -170,6 +170,7 @@ protected:
         Clean_Fixture(options);
         bHadUserPrograms = Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Programs", &sUserPrograms);
         bHadCommonPrograms = Get_String(HKEY_LOCAL_MACHINE, FixtureShellFoldersKey, "Common Programs", &sCommonPrograms);
+        bHadDesktop = Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Desktop", &sDesktop);
     }
     void TearDown() override { Clean_Fixture(options); }
 
@@ -191,6 +192,11 @@ protected:
         {
             EXPECT_EQ(sCommonPrograms, sValue);
         }
+        EXPECT_EQ(bHadDesktop, Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Desktop", &sValue));
+        if (bHadDesktop)
+        {
+            EXPECT_EQ(sDesktop, sValue);
+        }
     }
 
     FixtureOptions options;
@@ -198,6 +204,8 @@ protected:
     bool bHadCommonPrograms = false;
     std::string sUserPrograms;
     std::string sCommonPrograms;
+    bool bHadDesktop = false;
+    std::string sDesktop;
 };
 
 TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
@@ -242,6 +250,13 @@ TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
                                       + Fixture_Programs_Dir(options) + "\""));
     EXPECT_TRUE(Reported(sReport, "present value  HKLM\\" + std::string(FixtureShellFoldersKey)
                                       + " \"Common Programs\" = \"" + Fixture_Programs_Dir(options) + "\""));
+    EXPECT_TRUE(Reported(sReport, "present value  HKCU\\" + std::string(FixtureShellFoldersKey) + " \"Desktop\" = \""
+                                      + Fixture_Desktop_Dir(options) + "\""));
+    for (const FixtureCanary& canary : Fixture_Canaries(options))
+    {
+        std::string sBytes;
+        EXPECT_TRUE(Read_File(canary.sPath, &sBytes) && sBytes == canary.sBytes) << canary.sPath;
+    }
 
     // The programs are the build's, and the list names every listed file
     // with CR LF.
@@ -265,10 +280,13 @@ TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
     size_t nPresent = 0;
     for (size_t i = 0; (i = sAfter.find("present ", i)) != std::string::npos; ++i)
         ++nPresent;
-    EXPECT_EQ(size_t(bHadUserPrograms) + size_t(bHadCommonPrograms), nPresent);
+    EXPECT_EQ(size_t(bHadUserPrograms) + size_t(bHadCommonPrograms) + size_t(bHadDesktop), nPresent);
     EXPECT_FALSE(Dir_Exists("C:\\Program Files\\Kelvarin"));
     EXPECT_FALSE(Dir_Exists(options.sProgramsRoot));
     EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, FixtureMakerKey));
+    for (const FixtureCanary& canary : Fixture_Canaries(options))
+        EXPECT_FALSE(File_Exists(canary.sPath)) << canary.sPath;
+    EXPECT_FALSE(Dir_Exists(Fixture_Desktop_Dir(options)));
     Expect_Shell_Folders_Restored();
 }
 

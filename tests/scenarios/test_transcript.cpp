@@ -17,7 +17,7 @@ TEST(Transcript, EveryLineKindIsRead)
 {
     const char* szTranscript =
         "start pid=10 process=\"A B.exe\" command=\"\\\"C:\\\\x\\\\A B.exe\\\" /q\"\n"
-        "dialog pid=10 process=\"A B.exe\" again=0 caption=\"Say \\\"hi\\\"\" window=1,2,3,4 client=0,0,2,2\n"
+        "dialog pid=10 process=\"A B.exe\" again=0 caption=\"Say \\\"hi\\\"\" window=1,2,3,4 client=0,0,2,2 ms=1250\n"
         "  control id=65535 class=Static visible=1 rect=5,6,7,8 text=\"line 1\\r\\nline 2\"\n"
         "  control id=1 class=Button visible=0 rect=0,0,0,0 text=\"OK\"\n"
         "answer run C:\\x\\B.exe\n"
@@ -42,6 +42,7 @@ TEST(Transcript, EveryLineKindIsRead)
     EXPECT_EQ("Say \"hi\"", first.sCaption);
     EXPECT_EQ("line 1\r\nline 2", first.Message());
     EXPECT_EQ(3, first.rcWindow.right);
+    EXPECT_EQ(1250u, first.dwSeenMs);
     EXPECT_EQ(8, first.Control(65535)->rcWindow.bottom);
     EXPECT_FALSE(first.Control(1)->bVisible);
     EXPECT_EQ(0, first.Button_Count());

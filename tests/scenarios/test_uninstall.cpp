@@ -22,6 +22,12 @@ const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
 const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const int NextButton = 100;         // of the confirmation dialog
 
+std::string Not_All_Removed(const std::string& sDir)
+{
+    return "Vodavi Rizidira Zovozoduze uninstalled, but some files could not be removed. "
+           "You can delete them yourself from " + sDir + ".";
+}
+
 struct UninstallCase
 {
     const char* szName;
@@ -31,6 +37,8 @@ struct UninstallCase
                                 // link folder, and a file outside that the list names
     const char* szLinkFolder;   // below Programs\Kelvarin
     const char* szHeldFile;     // a listed file held open during the run, or null
+    const char* szReadOnlyFile; // a listed file marked read-only, or null
+    bool bFromComponent;        // started by hand from the component directory
 };
 
 void PrintTo(const UninstallCase& c, std::ostream* os)
@@ -39,14 +47,18 @@ void PrintTo(const UninstallCase& c, std::ostream* os)
 }
 
 const UninstallCase UninstallCases[] = {
-    { "next", "press 100", true, false, "Vodavi", nullptr },
+    { "next", "press 100", true, false, "Vodavi", nullptr, nullptr, false },
     // Enter at once goes to the default button.
-    { "enter", "enter", false, false, "Vodavi", nullptr },
-    { "others_stay", "press 100", false, true, "Vodavi", nullptr },
-    { "held_file", "press 100", false, false, "Vodavi", "Wirebox.dll" },
+    { "enter", "enter", false, false, "Vodavi", nullptr, nullptr, false },
+    { "others_stay", "press 100", false, true, "Vodavi", nullptr, nullptr, false },
+    // What cannot go stays, and the box says where.
+    { "held_file", "press 100", false, false, "Vodavi", "Wirebox.dll", nullptr, false },
+    { "read_only_file", "press 100", false, false, "Vodavi", nullptr, "Readme.txt", false },
+    // Its own running file cannot go.
+    { "from_component_directory", "press 100", false, false, "Vodavi", nullptr, nullptr, true },
     // Three levels below the Programs folder: two passes and the final
     // look at Programs\Kelvarin, which then holds nothing and goes too.
-    { "deep_link", "press 100", false, false, "Games\\Vodavi", nullptr },
+    { "deep_link", "press 100", false, false, "Games\\Vodavi", nullptr, nullptr, false },
 };
 
 struct VersionCase
@@ -88,6 +100,11 @@ protected:
         Clean_Fixture(options);
         std::string sError;
         ASSERT_TRUE(Install_Fixture(options, &sError)) << sError;
+        if (c.bFromComponent)
+        {
+            sProgram = Fixture_Component_Dir(options) + "\\Sweepnet.exe";
+            return;
+        }
         // Where the launcher would have put it: outside the component.
         sProgram = scratch / "Sweepnet.exe";
         ASSERT_TRUE(CopyFileA((Bin_Dir() + "\\Sweepnet.exe").c_str(), sProgram.c_str(), FALSE)) << sProgram;
@@ -131,6 +148,14 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
         kept.push_back(c.szHeldFile);
         ASSERT_TRUE(Hold(Fixture_Component_Dir(options) + "\\" + c.szHeldFile)) << c.szHeldFile;
     }
+    if (c.szReadOnlyFile)
+    {
+        kept.push_back(c.szReadOnlyFile);
+        std::string sPath = Fixture_Component_Dir(options) + "\\" + c.szReadOnlyFile;
+        ASSERT_TRUE(SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_READONLY)) << sPath;
+    }
+    if (c.bFromComponent)
+        kept.push_back("Sweepnet.exe");
 
     ScenarioResult run = Run_Scenario(Quote(sProgram), { c.szAnswer, "ok" });
     // Let go before looking, so that a deletion merely pending on the
@@ -151,13 +176,18 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     EXPECT_EQ(run.dwStartPid, box.dwPid);
     EXPECT_FALSE(box.bAgain);
     EXPECT_EQ(Caption, box.sCaption);
-    EXPECT_EQ(Uninstalled, box.Message());
+    // A file that could not go keeps the component directory, and the box
+    // says where it is.
+    EXPECT_EQ(kept.empty() ? std::string(Uninstalled) : Not_All_Removed(Fixture_Component_Dir(options)), box.Message());
     EXPECT_EQ(1, box.Button_Count());
     EXPECT_EQ(2u, run.dialogs.size()) << "a dialog was described again: it did not take its answer";
     int nCode = -2;
     ASSERT_TRUE(run.Exit_Code_Of(run.dwStartPid, &nCode));
     EXPECT_EQ(0, nCode);
 
+    // Both pauses when the top of the link folder goes, else the one
+    // before the parent directories.
+    Expect_Pauses(run, c.bOthers ? 1500 : 2500);
     Expect_Component_Removed(options, kept);
     EXPECT_TRUE(File_Exists(sProgram)) << "the running copy stays where it was started";
 }

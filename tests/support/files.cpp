@@ -114,3 +114,38 @@ void Remove_Tree(const std::string& sPath)
     SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(sPath.c_str());
 }
+
+namespace {
+
+std::string Without_Backslash(std::string s)
+{
+    while (s.size() > 3 && s.back() == '\\')
+        s.pop_back();
+    return s;
+}
+
+std::string Folder_From(UINT (WINAPI *pfnGet)(LPSTR, UINT))
+{
+    char sz[MAX_PATH];
+    UINT n = pfnGet(sz, sizeof(sz));
+    return Without_Backslash(n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string());
+}
+
+} // namespace
+
+std::string Windows_Folder()
+{
+    return Folder_From(GetWindowsDirectoryA);
+}
+
+std::string System_Folder()
+{
+    return Folder_From(GetSystemDirectoryA);
+}
+
+std::string Temp_Folder()
+{
+    char sz[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof(sz), sz);
+    return Without_Backslash(n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string());
+}

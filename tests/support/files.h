@@ -25,4 +25,9 @@ bool File_Exists(const std::string& sPath);         // a file, not a directory
 bool Dir_Exists(const std::string& sPath);
 void Remove_Tree(const std::string& sPath);         // attributes cleared first
 
+// The system's folders, without a trailing backslash (a drive keeps its own).
+std::string Windows_Folder();
+std::string System_Folder();
+std::string Temp_Folder();                          // GetTempPathA's
+
 #endif

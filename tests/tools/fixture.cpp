@@ -8,7 +8,7 @@
 //               --link-folder DIR (Vodavi, below Programs\Kelvarin)
 // Pieces off:   --no-dir --no-programs --no-listed-files --no-quilan --no-version
 //               --no-usage-value --no-signup --no-internet-path --no-folder-path
-//               --no-uninstall --no-com --no-links --no-shell-folders
+//               --no-uninstall --no-com --no-links --no-shell-folders --no-canaries
 // List:         --list crlf|lf|empty|none
 // Values:       --usage-subkeys N  --usage N  --version 0xMMMMmmmm
 // Extras:       --extra-files --other-product --parent-not-empty --sibling-folder
@@ -51,6 +51,7 @@ const Flag Flags[] = {
     { "--no-com", &FixtureOptions::bComClasses, false },
     { "--no-links", &FixtureOptions::bLinkFolder, false },
     { "--no-shell-folders", &FixtureOptions::bShellFolders, false },
+    { "--no-canaries", &FixtureOptions::bCanaries, false },
     { "--extra-files", &FixtureOptions::bExtraFiles, true },
     { "--other-product", &FixtureOptions::bOtherProduct, true },
     { "--parent-not-empty", &FixtureOptions::bParentNotEmpty, true },

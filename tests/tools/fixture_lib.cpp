@@ -34,10 +34,14 @@ struct ShellFolderValue
     HKEY hRoot;
     const char* szRootName;
     const char* szValue;
+    bool bDesktop;          // the Desktop, else the Programs folder
 };
-const ShellFolderValue ShellFolderValues[2] = {
-    { HKEY_CURRENT_USER, "HKCU", "Programs" },             // Windows 95 and 98
-    { HKEY_LOCAL_MACHINE, "HKLM", "Common Programs" },     // Windows NT
+// The Desktop too: Wine links the real one to the Unix home directory,
+// which a test that aims the removal at the Desktop must not risk.
+const ShellFolderValue ShellFolderValues[3] = {
+    { HKEY_CURRENT_USER, "HKCU", "Programs", false },           // Windows 95 and 98
+    { HKEY_LOCAL_MACHINE, "HKLM", "Common Programs", false },   // Windows NT
+    { HKEY_CURRENT_USER, "HKCU", "Desktop", true },
 };
 
 const char* const ProgramFiles[] = { "Sweepnet.exe", "Hopstart.exe" };
@@ -86,6 +90,19 @@ std::string Link_Bytes()
     return s;
 }
 
+// The folders made for canaries, which the clean removes when empty.
+std::vector<std::string> Canary_Folders(const FixtureOptions& options)
+{
+    std::vector<std::string> folders;
+    for (const FixtureCanary& canary : Fixture_Canaries(options))
+    {
+        std::string sFolder = Parent_Of(canary.sPath);
+        if (sFolder.size() >= 16 && sFolder.compare(sFolder.size() - 16, 16, "\\Sweepnet Canary") == 0)
+            folders.push_back(sFolder);
+    }
+    return folders;
+}
+
 void Save_Shell_Folders()
 {
     DWORD dwSaved = 0;
@@ -120,6 +137,15 @@ void Restore_Shell_Folders()
     Delete_Tree(HKEY_CURRENT_USER, SavedKey);
     if (Subkey_Count(HKEY_CURRENT_USER, SavedParent) == 0)
         Delete_Tree(HKEY_CURRENT_USER, SavedParent);
+}
+
+bool Install_Canaries(const FixtureOptions& options, std::string* psError)
+{
+    bool bOk = true;
+    for (const FixtureCanary& canary : Fixture_Canaries(options))
+        if (!Make_Dirs(Parent_Of(canary.sPath)) || !Write_File(canary.sPath, canary.sBytes))
+            bOk = Fail(psError, "cannot plant the canary " + canary.sPath);
+    return bOk;
 }
 
 bool Install_Files(const FixtureOptions& options, std::string* psError)
@@ -226,7 +252,8 @@ bool Install_Registry(const FixtureOptions& options, std::string* psError)
     {
         Save_Shell_Folders();
         for (const ShellFolderValue& v : ShellFolderValues)
-            if (!Set_String(v.hRoot, FixtureShellFoldersKey, v.szValue, Fixture_Programs_Dir(options)))
+            if (!Set_String(v.hRoot, FixtureShellFoldersKey, v.szValue,
+                            v.bDesktop ? Fixture_Desktop_Dir(options) : Fixture_Programs_Dir(options)))
                 bOk = Fail(psError, std::string("cannot set Shell Folders ") + v.szValue);
     }
     return bOk;
@@ -378,6 +405,11 @@ std::string Fixture_Programs_Dir(const FixtureOptions& options)
     return options.sProgramsRoot + "\\Programs";
 }
 
+std::string Fixture_Desktop_Dir(const FixtureOptions& options)
+{
+    return options.sProgramsRoot + " Desktop";
+}
+
 std::string Fixture_Link_Dir(const FixtureOptions& options)
 {
     return Fixture_Programs_Dir(options) + "\\Kelvarin\\" + options.sLinkFolder;
@@ -393,6 +425,32 @@ std::string Fixture_Signup_Install_Path(const FixtureOptions& options)
     return Fixture_Component_Dir(options) + "\\Signup.exe";
 }
 
+std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
+{
+    std::vector<std::string> paths;
+    if (options.bCanaries)
+    {
+        std::string sTemp = Temp_Folder();
+        std::string sPrograms = Fixture_Programs_Dir(options);
+        paths = { sTemp + "\\Sweepnet Canary.txt", sTemp + "\\Sweepnet Canary\\Staged.txt",
+                  sPrograms + "\\Sweepnet Canary.lnk", sPrograms + "\\Sweepnet Canary\\Other.lnk",
+                  options.sProgramsRoot + "\\Sweepnet Canary.lnk",
+                  Windows_Folder() + "\\Sweepnet Canary.txt",
+                  System_Folder() + "\\Sweepnet Canary.txt",
+                  Parent_Of(Fixture_Maker_Dir(options)) + "\\Sweepnet Canary\\Beside the maker.txt" };
+        if (options.bShellFolders)
+            paths.push_back(Fixture_Desktop_Dir(options) + "\\Sweepnet Canary.txt");
+        if (options.bParentNotEmpty)
+            paths.push_back(Fixture_Maker_Dir(options) + "\\Sweepnet Canary\\Beside the component.txt");
+    }
+    std::vector<FixtureCanary> canaries;
+    for (const std::string& sPath : paths)
+        canaries.push_back(FixtureCanary{ sPath, "canary " + sPath + "\r\n" });
+    if (options.bParentNotEmpty)
+        canaries.push_back(FixtureCanary{ Fixture_Maker_Dir(options) + "\\Keep.txt", "not the component's\r\n" });
+    return canaries;
+}
+
 std::vector<std::string> Fixture_Link_Files()
 {
     return { "Vodavi Rizidira Zovozoduze.lnk", "Signup.lnk", "Uninstall.lnk" };
@@ -405,9 +463,7 @@ bool Install_Fixture(const FixtureOptions& options, std::string* psError)
     bool bOk = true;
     if (options.bComponentDir)
         bOk = Install_Files(options, psError) && bOk;
-    if (options.bParentNotEmpty && !(Make_Dirs(Fixture_Maker_Dir(options))
-                                     && Write_File(Fixture_Maker_Dir(options) + "\\Keep.txt", "not the component's\r\n")))
-        bOk = Fail(psError, "cannot write Keep.txt");
+    bOk = Install_Canaries(options, psError) && bOk;
     if (options.bOutsideFiles && !(Make_Dirs(Outside_Dir(options))
                                    && Write_File(Outside_Dir(options) + "\\Common.dll", "shared with other products\r\n")))
         bOk = Fail(psError, "cannot write the outside file");
@@ -418,9 +474,16 @@ bool Install_Fixture(const FixtureOptions& options, std::string* psError)
 
 void Clean_Fixture(const FixtureOptions& options)
 {
+    // Whatever the switches were: every canary an install could plant.
+    FixtureOptions planted = options;
+    planted.bCanaries = true;
+    planted.bParentNotEmpty = true;
+    for (const FixtureCanary& canary : Fixture_Canaries(planted))
+        DeleteFileA(canary.sPath.c_str());
+    for (const std::string& sFolder : Canary_Folders(planted))
+        RemoveDirectoryA(sFolder.c_str());
     Remove_Tree(Fixture_Component_Dir(options));
     Remove_Tree(Outside_Dir(options));
-    DeleteFileA((Fixture_Maker_Dir(options) + "\\Keep.txt").c_str());
     RemoveDirectoryA(Fixture_Maker_Dir(options).c_str());        // only when empty
 
     std::string sPrograms = Fixture_Programs_Dir(options);
@@ -429,6 +492,7 @@ void Clean_Fixture(const FixtureOptions& options)
     RemoveDirectoryA((sPrograms + "\\Accessories").c_str());
     RemoveDirectoryA(sPrograms.c_str());
     RemoveDirectoryA(options.sProgramsRoot.c_str());
+    RemoveDirectoryA(Fixture_Desktop_Dir(options).c_str());
 
     Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
     Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN");

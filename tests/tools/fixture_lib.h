@@ -40,7 +40,7 @@ struct FixtureOptions
     bool bUninstallEntries = true;      // ...\Uninstall\QUILAN and \Signup
     bool bComClasses = true;            // CLSID and ProgID keys of the three classes
     bool bLinkFolder = true;            // the link folder with its .lnk files
-    bool bShellFolders = true;          // "Programs" (HKCU) and "Common Programs" (HKLM)
+    bool bShellFolders = true;          // "Programs" (HKCU), "Common Programs" (HKLM), "Desktop" (HKCU)
 
     // Things a correct uninstall must leave alone.
     bool bOtherProduct = false;         // HKLM\SOFTWARE\Kelvarin\Zerovo with a value
@@ -48,17 +48,37 @@ struct FixtureOptions
     bool bSiblingFolder = false;        // Programs\Accessories\Notepad.lnk and Programs\Kelvarin\Zerovo\Zerovo.lnk
     bool bOutsideFiles = false;         // sRoot\Kelvarin\Shared\Common.dll ...
     bool bListOutside = false;          // ... and the list names it as ..\Shared\Common.dll
+    // Files outside the component, in the places a wrong value would take
+    // the removal to (see Fixture_Canaries).
+    bool bCanaries = true;
 };
 
 std::string Fixture_Component_Dir(const FixtureOptions& options);
 std::string Fixture_Maker_Dir(const FixtureOptions& options);       // the component directory's parent
 std::string Fixture_Programs_Dir(const FixtureOptions& options);
 std::string Fixture_Link_Dir(const FixtureOptions& options);
+// The Desktop that Shell Folders names while the fixture is installed:
+// sProgramsRoot followed by " Desktop".
+std::string Fixture_Desktop_Dir(const FixtureOptions& options);
 // The file that the product keys' "InstallPath" values name.
 std::string Fixture_Quilan_Install_Path(const FixtureOptions& options);
 std::string Fixture_Signup_Install_Path(const FixtureOptions& options);
 // The link files in the link folder.
 std::vector<std::string> Fixture_Link_Files();
+
+// A file that no uninstall may change: its path and its bytes.
+struct FixtureCanary
+{
+    std::string sPath;
+    std::string sBytes;
+};
+// The canaries that an install with these options plants: in the temporary
+// directory (a file and a folder), in the Programs folder beside the
+// maker's group and in a group of their own, in the Start Menu, on the
+// Desktop, in the Windows and system directories and in a sibling of the
+// maker's folder; with bParentNotEmpty also in the maker's folder (Keep.txt)
+// and in a sibling of the component directory.
+std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options);
 
 struct FixtureClass
 {

@@ -26,8 +26,11 @@
 // Transcript, one record a line; texts in quotes are escaped (\\ \" \r \n \t
 // \xHH), so a line never breaks:
 //   start pid=N process="NAME" command="..."
-//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b
+//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b ms=T
 //     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
+//                                 (T: milliseconds from the start of the command
+//                                 line to this look at the dialog, which is
+//                                 answered right after it)
 //   answer TEXT                   the answer given to the dialog just above
 //   unexpected                    no answer left: the next line is "answer close"
 //   run pid=N process="NAME" command="..."    or   run-failed command="..."
@@ -89,6 +92,7 @@ std::vector<Watched> WatchedList;
 std::vector<Tracked> Dialogs;
 std::set<HWND> ReportedWindows;
 int Status = 0;
+DWORD StartTick = 0;        // when the command line was started
 
 void Write_Line(const std::string& sLine)
 {
@@ -523,10 +527,14 @@ void Look_At_Windows()
             if (dwNow - pTracked->dwAnswered < AGAIN_MS)
                 continue;
         }
+        DWORD dwSeen = GetTickCount() - StartTick;
         SeenDialog dialog = Describe_Dialog(hWnd);
         dialog.sProcess = Process_Name(dwPid);
         dialog.bAgain = bAgain;
         std::string sText = Transcript_Of(dialog);
+        // The time goes at the end of the dialog's own line, before its controls.
+        size_t nHeadEnd = sText.find('\n');
+        sText.insert(nHeadEnd == std::string::npos ? sText.size() : nHeadEnd, " ms=" + Unsigned(dwSeen));
         if (!sText.empty() && sText.back() == '\n')
             sText.pop_back();
         Write_Line(sText);
@@ -604,6 +612,7 @@ int main()
     }
 
     PROCESS_INFORMATION pi = {};
+    StartTick = GetTickCount();
     if (!Start(sCommand, &pi))
     {
         Write_Line("start-failed command=\"" + Escape_Text(sCommand) + "\" error=" + Unsigned(GetLastError()));

@@ -1,0 +1,269 @@
+// The uninstall through Hopstart.exe on machines whose registry and files
+// ended up wrong: stale or hostile "InstallPath", link-folder and Programs
+// folder values, lists left in shared folders, device names in the list.
+// Whatever they say, only the component's own folders are emptied: every
+// canary stays byte for byte, and the user reads what really happened.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "component_state.h"
+#include "files.h"
+#include "fixture_lib.h"
+#include "process.h"
+#include "registry.h"
+#include "scenario.h"
+
+namespace {
+
+const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
+const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
+const char NoGameDir[] = "Cannot find Game Directory.";
+// The file behind the port COM9: scripts/wine-env.sh links the prefix's
+// dosdevices\com9 to it.
+const char PortFile[] = "C:\\Sweepnet Port COM9.txt";
+
+enum Link
+{
+    LINK_KEPT,              // the fixture's own link folder
+    LINK_PROGRAMS,          // the Programs folder itself
+    LINK_PROGRAMS_PARENT,   // the Start Menu above it
+    LINK_DESKTOP,
+    LINK_WINDOWS,
+    LINK_SYSTEM_PREFIXED,   // \\?\C:\windows\system32
+    LINK_SYSTEM_DOTS,       // ...\Programs\..\..\..\..\..\windows\system32
+    LINK_DOT,               // "." (the current directory: the temporary one)
+    LINK_COMPONENT_PARENT,  // the maker's folder
+    LINK_TRAILING_BACKSLASH // the fixture's link folder with a backslash
+};
+
+enum Programs
+{
+    PROGRAMS_KEPT,
+    PROGRAMS_TEXT,          // szProgramsText
+    PROGRAMS_DWORD          // a number where a text belongs
+};
+
+enum Install
+{
+    INSTALL_KEPT,
+    INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
+    INSTALL_IN_WINDOWS      // names a file of the Windows directory, with a list there
+};
+
+struct HostileCase
+{
+    const char* szName;
+    Install install;
+    Link link;
+    Programs programs;
+    const char* szProgramsText;
+    bool bDevices;          // the list also names devices
+    const char* szMessage;  // what the user reads at the end
+    DWORD dwPauses;         // at least this from Next to the box
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const HostileCase HostileCases[] = {
+    { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
+    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
+    // The link step leaves a protected folder alone; the component still goes.
+    { "link_programs_folder", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_programs_parent", INSTALL_KEPT, LINK_PROGRAMS_PARENT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_desktop", INSTALL_KEPT, LINK_DESKTOP, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_windows", INSTALL_KEPT, LINK_WINDOWS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_system_prefixed", INSTALL_KEPT, LINK_SYSTEM_PREFIXED, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_system_dots", INSTALL_KEPT, LINK_SYSTEM_DOTS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_dot", INSTALL_KEPT, LINK_DOT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_component_parent", INSTALL_KEPT, LINK_COMPONENT_PARENT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    // The link folder itself goes, and the emptied group above it.
+    { "link_trailing_backslash", INSTALL_KEPT, LINK_TRAILING_BACKSLASH, PROGRAMS_KEPT, nullptr, false, Uninstalled, 2500 },
+    { "programs_drive_root", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "C:\\", false, Uninstalled, 2500 },
+    { "programs_backslash", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "\\", false, Uninstalled, 2500 },
+    { "programs_drive_relative", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "C:", false, Uninstalled, 2500 },
+    { "programs_dword", INSTALL_KEPT, LINK_KEPT, PROGRAMS_DWORD, nullptr, false, Uninstalled, 2500 },
+    { "list_with_device_names", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, true, Uninstalled, 2500 },
+};
+
+struct VersionCase
+{
+    const char* szName;
+    const char* szVersion;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+const VersionCase VersionCases[] = {
+    { "nt40", "nt40" },
+    { "win98", "win98" },
+};
+
+typedef std::tuple<HostileCase, VersionCase> HostileParam;
+
+std::string Case_Name(const ::testing::TestParamInfo<HostileParam>& info)
+{
+    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
+}
+
+class Hostile : public ::testing::TestWithParam<HostileParam>
+{
+protected:
+    void SetUp() override
+    {
+        const HostileCase& c = std::get<0>(GetParam());
+        options.bParentNotEmpty = true;     // the maker's folder and a sibling of the component hold canaries
+        options.bLinkFolder = c.link == LINK_KEPT || c.link == LINK_TRAILING_BACKSLASH;
+        Clean();
+    }
+
+    void TearDown() override { Clean(); }
+
+    void Clean()
+    {
+        for (const std::string& sPath : extraFiles)
+            DeleteFileA(sPath.c_str());
+        Clean_Fixture(options);
+        DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
+    }
+
+    // A file of the test's own, outside the fixture, that must stay.
+    void Plant(const std::string& sPath, const std::string& sBytes)
+    {
+        extraFiles.push_back(sPath);
+        ASSERT_TRUE(Write_File(sPath, sBytes)) << sPath;
+        planted.push_back(FixtureCanary{ sPath, sBytes });
+    }
+
+    void Expect_Planted_Intact()
+    {
+        for (const FixtureCanary& file : planted)
+        {
+            std::string sBytes;
+            EXPECT_TRUE(Read_File(file.sPath, &sBytes) && sBytes == file.sBytes) << file.sPath << " is gone or changed";
+        }
+    }
+
+    std::string Link_Value(Link link) const
+    {
+        const std::string sPrograms = Fixture_Programs_Dir(options);
+        switch (link)
+        {
+        case LINK_PROGRAMS: return sPrograms;
+        case LINK_PROGRAMS_PARENT: return options.sProgramsRoot;
+        case LINK_DESKTOP: return Fixture_Desktop_Dir(options);
+        case LINK_WINDOWS: return Windows_Folder();
+        case LINK_SYSTEM_PREFIXED: return "\\\\?\\" + System_Folder();
+        case LINK_SYSTEM_DOTS: return sPrograms + "\\..\\..\\..\\..\\.." + System_Folder().substr(2);
+        case LINK_DOT: return ".";
+        case LINK_COMPONENT_PARENT: return Fixture_Maker_Dir(options);
+        case LINK_TRAILING_BACKSLASH: return Fixture_Link_Dir(options) + "\\";
+        default: return Fixture_Link_Dir(options);
+        }
+    }
+
+    void Install(const HostileCase& c, bool bNt)
+    {
+        std::string sError;
+        ASSERT_TRUE(Install_Fixture(options, &sError)) << sError;
+        if (c.install == INSTALL_MISSING)
+        {
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
+                                   Fixture_Component_Dir(options) + "\\Gone.exe"));
+            // An installer staged its files in TEMP and left them there.
+            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\nStaged.doc\r\n"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Staged.doc", "the user's document\r\n"));
+        }
+        else if (c.install == INSTALL_IN_WINDOWS)
+        {
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
+                                   Windows_Folder() + "\\Sweepnet Canary.txt"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
+        }
+        if (c.link != LINK_KEPT)
+        {
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InternetPath", Link_Value(c.link)));
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "FolderPath", Link_Value(c.link)));
+        }
+        // The value this Windows reads; the other still names the real folder.
+        HKEY hRoot = bNt ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const char* szValue = bNt ? "Common Programs" : "Programs";
+        if (c.programs == PROGRAMS_TEXT)
+        {
+            ASSERT_TRUE(Set_String(hRoot, FixtureShellFoldersKey, szValue, c.szProgramsText));
+        }
+        else if (c.programs == PROGRAMS_DWORD)
+        {
+            ASSERT_TRUE(Set_Dword(hRoot, FixtureShellFoldersKey, szValue, 1));
+        }
+        if (c.bDevices)
+        {
+            // Only in the list: the fixture must not write to the devices.
+            std::string sList;
+            std::string sPath = Fixture_Component_Dir(options) + "\\Sweepnet.RML";
+            ASSERT_TRUE(Read_File(sPath, &sList));
+            sList += "COM9\r\ncom9.txt\r\nNUL\r\nLpt1.log\r\naux\r\nCON.dat\r\nPrn\r\nSub\\Com9.ini\r\n";
+            ASSERT_TRUE(Write_File(sPath, sList));
+            ASSERT_NO_FATAL_FAILURE(Plant(PortFile, "the port's file\r\n"));
+            std::string sThroughPort;
+            ASSERT_TRUE(Read_File("\\\\.\\COM9", &sThroughPort) && sThroughPort == "the port's file\r\n")
+                << "COM9 is not linked to " << PortFile << " (scripts/wine-env.sh makes the link)";
+        }
+    }
+
+    FixtureOptions options;
+    std::vector<std::string> extraFiles;
+    std::vector<FixtureCanary> planted;
+};
+
+TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
+{
+    const HostileCase& c = std::get<0>(GetParam());
+    const VersionCase& v = std::get<1>(GetParam());
+    WindowsVersionScope version(v.szVersion);
+    ASSERT_NO_FATAL_FAILURE(Install(c, std::string(v.szVersion) == "nt40"));
+
+    bool bRemoves = c.szMessage == Uninstalled;
+    std::vector<std::string> answers;
+    if (bRemoves)
+        answers.push_back("press 100");
+    answers.push_back("ok");
+    ScenarioResult run = Run_Scenario(Quote(Fixture_Component_Dir(options) + "\\Hopstart.exe"), answers);
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+
+    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(answers.size(), dialogs.size());
+    const ScenarioDialog& box = *dialogs.back();
+    EXPECT_EQ("Sweepnet.exe", box.sProcess);
+    EXPECT_EQ(Caption, box.sCaption);
+    EXPECT_EQ(c.szMessage, box.Message());
+    EXPECT_EQ(1, box.Button_Count());
+
+    if (bRemoves)
+    {
+        Expect_Pauses(run, c.dwPauses);
+        Expect_Component_Removed(options);
+    }
+    else
+        Expect_Nothing_Removed(options);
+    Expect_Planted_Intact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Hostile,
+                         ::testing::Combine(::testing::ValuesIn(HostileCases), ::testing::ValuesIn(VersionCases)),
+                         Case_Name);
+
+} // namespace

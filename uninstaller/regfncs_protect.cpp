@@ -1,0 +1,399 @@
+// The folders that no removal step may empty or remove: the roots, the
+// Windows and system directories, the temporary directories, the shell's
+// folders, the Program Files directory and the user's profile, and every
+// folder above one of them. Whatever the registry says the component's
+// folders are, these stay.
+//
+// The list is built once per run. Folders are compared as full paths,
+// case-insensitively, in their long and their 8.3 form, so that "..", "."
+// and short names cannot hide a protected folder.
+#include "regfncs.h"
+
+#include <string.h>
+
+#include "paths.h"
+#include "text.h"
+#include "trace.h"
+
+namespace {
+
+const char SOURCE[] = "regfncs";
+const char CURRENT_VERSION_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+enum
+{
+    MAX_PROTECTED = 96,     // Shell Folders hold some 30 values in each root
+    MAX_FORMS = 3           // full, long and 8.3
+};
+
+bool Is_Separator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool Is_Drive_Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// One folder in each form it is known by, upper-cased, without a trailing
+// backslash unless it is a root (C:\).
+class FolderForms
+{
+public:
+    // A folder to check gets its full, long and 8.3 forms. A protected one
+    // gets its full form, and its long form when that has an alias in it:
+    // whichever form the folder to check was written in, one of its forms
+    // then meets the protected folder's, at a third of the lookups for the
+    // list built at every start.
+    bool Set(const char* szPath, bool bAllForms);
+    bool Holds(const FolderForms& other) const;
+
+private:
+    char szForm[MAX_FORMS][PATH_SIZE];
+    int nForms;
+
+    void Add_Form(const char* szPath);
+};
+
+// The length of the root of a full path: 3 for C:\, the length of
+// \\server\share\ for a share; 0 when it has neither.
+size_t Root_Length(const char* szPath)
+{
+    if (Is_Drive_Letter(szPath[0]) && szPath[1] == ':' && Is_Separator(szPath[2]))
+        return 3;
+    if (!(Is_Separator(szPath[0]) && Is_Separator(szPath[1])))
+        return 0;
+    const char* p = szPath + 2;
+    for (int nPart = 0; nPart < 2; ++nPart)
+    {
+        const char* pStart = p;
+        while (*p != '\0' && !Is_Separator(*p))
+            p = CharNextA(p);
+        if (p == pStart)
+            return 0;
+        if (*p != '\0')
+            ++p;
+    }
+    return static_cast<size_t>(p - szPath);
+}
+
+// The full path of szPath in szFull (PATH_SIZE characters): "." and ".."
+// resolved, a \\?\ or \\.\ prefix taken away, no trailing backslash but
+// after a drive. False when it cannot be had whole.
+bool Full_Path(const char* szPath, char* szFull)
+{
+    char szPlain[PATH_SIZE];
+    if (!Copy_Text(szPlain, sizeof(szPlain), szPath))
+        return false;
+    if (Is_Separator(szPlain[0]) && Is_Separator(szPlain[1]) && (szPlain[2] == '?' || szPlain[2] == '.')
+        && Is_Separator(szPlain[3]))
+    {
+        if (_strnicmp(szPlain + 4, "UNC", 3) == 0 && Is_Separator(szPlain[7]))
+            memmove(szPlain + 1, szPlain + 7, strlen(szPlain + 7) + 1);     // \\server\share
+        else
+            memmove(szPlain, szPlain + 4, strlen(szPlain + 4) + 1);
+    }
+    if (szPlain[0] == '\0')
+        return false;
+    DWORD nLength = GetFullPathNameA(szPlain, PATH_SIZE, szFull, nullptr);
+    if (nLength == 0 || nLength >= PATH_SIZE)
+        return false;
+    size_t nRoot = Root_Length(szFull);
+    while (nLength > nRoot && nLength > 0 && Is_Separator(szFull[nLength - 1]))
+        szFull[--nLength] = '\0';
+    return true;
+}
+
+// The long form of a full path, each component as the directory lists it.
+// Where a component is not found the rest is kept as it stands.
+// (GetLongPathNameA is missing from Windows 95 and NT 4.)
+void Long_Path(const char* szFull, char* szLong)
+{
+    size_t nRoot = Root_Length(szFull);
+    if (nRoot == 0 || !Copy_Text(szLong, PATH_SIZE, szFull))
+    {
+        Copy_Text(szLong, PATH_SIZE, szFull);
+        return;
+    }
+    szLong[nRoot] = '\0';
+    const char* p = szFull + nRoot;
+    while (*p != '\0')
+    {
+        const char* pStart = p;
+        while (*p != '\0' && !Is_Separator(*p))
+            p = CharNextA(p);
+        char szPart[PATH_SIZE];
+        size_t nPart = static_cast<size_t>(p - pStart);
+        memcpy(szPart, pStart, nPart);
+        szPart[nPart] = '\0';
+
+        char szProbe[PATH_SIZE];
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = INVALID_HANDLE_VALUE;
+        bool bWild = strpbrk(szPart, "*?") != nullptr;
+        if (!bWild && Copy_Text(szProbe, sizeof(szProbe), szLong) && Append_Text(szProbe, sizeof(szProbe), szPart))
+            hFind = FindFirstFileA(szProbe, &data);
+        if (hFind == INVALID_HANDLE_VALUE)
+        {
+            // The rest as it stands; it fits, being no longer than szFull.
+            Append_Text(szLong, PATH_SIZE, pStart);
+            return;
+        }
+        FindClose(hFind);
+        if (!Append_Text(szLong, PATH_SIZE, data.cFileName)
+            || (*p != '\0' && !Append_Text(szLong, PATH_SIZE, "\\")))
+        {
+            Copy_Text(szLong, PATH_SIZE, szFull);
+            return;
+        }
+        if (*p != '\0')
+            ++p;
+    }
+}
+
+void FolderForms::Add_Form(const char* szPath)
+{
+    if (nForms >= MAX_FORMS || !Copy_Text(szForm[nForms], PATH_SIZE, szPath))
+        return;
+    CharUpperBuffA(szForm[nForms], static_cast<DWORD>(strlen(szForm[nForms])));
+    for (int i = 0; i < nForms; ++i)
+        if (strcmp(szForm[i], szForm[nForms]) == 0)
+            return;
+    ++nForms;
+}
+
+bool FolderForms::Set(const char* szPath, bool bAllForms)
+{
+    nForms = 0;
+    char szFull[PATH_SIZE];
+    if (!szPath || !Full_Path(szPath, szFull))
+        return false;
+    Add_Form(szFull);
+    char szOther[PATH_SIZE];
+    // A generated 8.3 alias has a tilde.
+    if (bAllForms || strchr(szFull, '~'))
+    {
+        Long_Path(szFull, szOther);
+        Add_Form(szOther);
+    }
+    if (!bAllForms)
+        return true;
+    DWORD nLength = GetShortPathNameA(szFull, szOther, sizeof(szOther));
+    if (nLength > 0 && nLength < sizeof(szOther))
+    {
+        size_t nRoot = Root_Length(szOther);
+        while (nLength > nRoot && Is_Separator(szOther[nLength - 1]))
+            szOther[--nLength] = '\0';
+        Add_Form(szOther);
+    }
+    return nForms > 0;
+}
+
+// True when this folder is the other or lies above it, in any form.
+bool FolderForms::Holds(const FolderForms& other) const
+{
+    for (int i = 0; i < nForms; ++i)
+    {
+        size_t nLength = strlen(szForm[i]);
+        bool bRoot = nLength > 0 && Is_Separator(szForm[i][nLength - 1]);
+        for (int j = 0; j < other.nForms; ++j)
+        {
+            const char* szOther = other.szForm[j];
+            if (strncmp(szOther, szForm[i], nLength) != 0)
+                continue;
+            if (szOther[nLength] == '\0' || bRoot || Is_Separator(szOther[nLength]))
+                return true;
+        }
+    }
+    return false;
+}
+
+class ProtectedFolders
+{
+public:
+    void Build();
+    bool Holds_One(const FolderForms& folder);
+
+private:
+    FolderForms folders[MAX_PROTECTED];
+    int nFolders = 0;
+    bool bBuilt = false;
+
+    void Add(const char* szPath);
+    void Add_Variable(const char* szName);
+    void Add_Values(HKEY hRoot, const char* szKey, const char* szOnly);
+};
+
+ProtectedFolders TheProtectedFolders;
+
+void ProtectedFolders::Add(const char* szPath)
+{
+    if (nFolders >= MAX_PROTECTED)
+    {
+        Debug_Trace(__LINE__, SOURCE, "Protected folders -- list full, %s not added.", szPath);
+        return;
+    }
+    if (Is_Absolute_Path(szPath) && folders[nFolders].Set(szPath, false))
+        ++nFolders;
+}
+
+void ProtectedFolders::Add_Variable(const char* szName)
+{
+    char szValue[PATH_SIZE];
+    DWORD nLength = GetEnvironmentVariableA(szName, szValue, sizeof(szValue));
+    if (nLength > 0 && nLength < sizeof(szValue))
+        Add(szValue);
+}
+
+// Every text value of the key, or only szOnly when it is given.
+void ProtectedFolders::Add_Values(HKEY hRoot, const char* szKey, const char* szOnly)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, szKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    for (DWORD i = 0;; ++i)
+    {
+        char szName[PATH_SIZE];
+        char szValue[PATH_SIZE + 1];
+        DWORD cchName = sizeof(szName);
+        DWORD cbValue = PATH_SIZE;
+        DWORD dwType = 0;
+        LONG nResult = RegEnumValueA(hKey, i, szName, &cchName, nullptr, &dwType,
+                                     reinterpret_cast<BYTE*>(szValue), &cbValue);
+        if (nResult == ERROR_NO_MORE_ITEMS)
+            break;
+        if (nResult != ERROR_SUCCESS || cbValue > PATH_SIZE)
+            continue;       // a value too long for a path names no folder
+        if (szOnly && lstrcmpiA(szName, szOnly) != 0)
+            continue;
+        szValue[cbValue] = '\0';
+        Add(szValue);
+    }
+    RegCloseKey(hKey);
+}
+
+void ProtectedFolders::Build()
+{
+    nFolders = 0;
+    bBuilt = true;
+    char szPath[PATH_SIZE];
+    UINT nLength = GetWindowsDirectoryA(szPath, sizeof(szPath));
+    if (nLength > 0 && nLength < sizeof(szPath))
+    {
+        Add(szPath);
+        char szTemp[PATH_SIZE];
+        if (Copy_Text(szTemp, sizeof(szTemp), szPath) && Append_Text(szTemp, sizeof(szTemp), Ends_With_Backslash(szTemp) ? "TEMP" : "\\TEMP"))
+            Add(szTemp);
+    }
+    nLength = GetSystemDirectoryA(szPath, sizeof(szPath));
+    if (nLength > 0 && nLength < sizeof(szPath))
+        Add(szPath);
+    DWORD nTemp = GetTempPathA(sizeof(szPath), szPath);
+    if (nTemp > 0 && nTemp < sizeof(szPath))
+        Add(szPath);
+    Add_Variable("TEMP");
+    Add_Variable("TMP");
+    Add_Variable("USERPROFILE");
+    Add_Values(HKEY_LOCAL_MACHINE, ShellFoldersKey, nullptr);
+    Add_Values(HKEY_CURRENT_USER, ShellFoldersKey, nullptr);
+    Add_Values(HKEY_LOCAL_MACHINE, CURRENT_VERSION_KEY, "ProgramFilesDir");
+    Debug_Trace(__LINE__, SOURCE, "Protected folders -- %d.", nFolders);
+}
+
+bool ProtectedFolders::Holds_One(const FolderForms& folder)
+{
+    if (!bBuilt)
+        Build();
+    for (int i = 0; i < nFolders; ++i)
+        if (folder.Holds(folders[i]))
+            return true;
+    return false;
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case.
+bool Is_Device_Base(const char* szBase, size_t nLength)
+{
+    static const char* const Names[] = { "CON", "PRN", "AUX", "NUL" };
+    for (const char* szName : Names)
+        if (nLength == 3 && _strnicmp(szBase, szName, 3) == 0)
+            return true;
+    return nLength == 4 && (_strnicmp(szBase, "COM", 3) == 0 || _strnicmp(szBase, "LPT", 3) == 0)
+        && szBase[3] >= '1' && szBase[3] <= '9';
+}
+
+} // namespace
+
+void Build_Protected_Folders()
+{
+    TheProtectedFolders.Build();
+}
+
+bool Is_Protected_Folder(const char* szFolder)
+{
+    if (Is_Root_Directory(szFolder))
+        return true;
+    FolderForms folder;
+    if (!folder.Set(szFolder, true))
+        return true;        // cannot tell: nothing of it is removed
+    return TheProtectedFolders.Holds_One(folder);
+}
+
+bool Holds_Folder(const char* szFolder, const char* szOther)
+{
+    if (!szOther || szOther[0] == '\0')
+        return false;
+    FolderForms folder;
+    FolderForms other;
+    if (!folder.Set(szFolder, true) || !other.Set(szOther, true))
+        return true;
+    return folder.Holds(other);
+}
+
+bool Is_Absolute_Path(const char* szPath)
+{
+    if (!szPath)
+        return false;
+    if (Is_Drive_Letter(szPath[0]) && szPath[1] == ':' && Is_Separator(szPath[2]))
+        return true;
+    // \\server\share, but not the \\?\ and \\.\ forms
+    if (!(Is_Separator(szPath[0]) && Is_Separator(szPath[1])))
+        return false;
+    if ((szPath[2] == '?' || szPath[2] == '.') && (Is_Separator(szPath[3]) || szPath[3] == '\0'))
+        return false;
+    return Root_Length(szPath) > 2;
+}
+
+int Levels_Below_Root(const char* szPath)
+{
+    size_t nRoot = Root_Length(szPath);
+    if (nRoot == 0)
+        return 0;
+    int nLevels = 0;
+    const char* p = szPath + nRoot;
+    while (*p != '\0')
+    {
+        while (Is_Separator(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+        ++nLevels;
+        while (*p != '\0' && !Is_Separator(*p))
+            p = CharNextA(p);
+    }
+    return nLevels;
+}
+
+bool Is_Device_Name(const char* szName)
+{
+    const char* pLast = szName;
+    for (const char* p = szName; *p != '\0'; p = CharNextA(p))
+        if (Is_Separator(*p))
+            pLast = p + 1;
+    // The name before its first dot, trailing blanks aside: COM1.txt and
+    // "NUL .x" open the device too.
+    size_t nLength = strcspn(pLast, ".:");
+    while (nLength > 0 && pLast[nLength - 1] == ' ')
+        --nLength;
+    return Is_Device_Base(pLast, nLength);
+}
