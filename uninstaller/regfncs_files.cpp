@@ -185,27 +185,6 @@ bool Is_Root_Directory(const char* szPath)
     return nCount <= 2;     // \\server\share
 }
 
-char* Append_Backslash(char* szPath)
-{
-    if (szPath && szPath[0] != '\0' && !Ends_With_Backslash(szPath))
-    {
-        size_t nLength = strlen(szPath);
-        if (nLength + 1 < PATH_SIZE)
-        {
-            szPath[nLength] = '\\';
-            szPath[nLength + 1] = '\0';
-        }
-    }
-    return szPath;
-}
-
-char* Strip_Backslash(char* szPath)
-{
-    if (szPath && Ends_With_Backslash(szPath))
-        szPath[Last_Character(szPath) - szPath] = '\0';
-    return szPath;
-}
-
 bool Delete_Directory(char* szDir)
 {
     if (!szDir || szDir[0] == '\0')
@@ -287,27 +266,6 @@ bool Remove_Component_Directory(char* szDir)
         return false;
     Delete_Directory(szDir);
     return true;
-}
-
-unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir)
-{
-    if (!szProgramsFolder || !szLinkDir || szProgramsFolder[0] == '\0')
-        return 1;
-    const char* pFound = strstr(szLinkDir, szProgramsFolder);
-    if (!pFound)
-        return 1;
-
-    // The character right after the occurrence, normally the separating
-    // backslash, is not part of the remainder.
-    const char* pRemainder = pFound + strlen(szProgramsFolder);
-    if (*pRemainder != '\0')
-        ++pRemainder;
-
-    unsigned nBackslashes = 0;
-    for (const char* p = pRemainder; *p != '\0'; p = CharNextA(p))
-        if (*p == '\\')
-            ++nBackslashes;
-    return nBackslashes > 1 ? nBackslashes : 1;
 }
 
 void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
