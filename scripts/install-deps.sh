@@ -24,6 +24,11 @@ want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
+# The native build of the shared code (make fuzz, and its corpus replay in
+# make test): clang, and its libFuzzer and sanitizer runtimes, which Debian
+# ships apart from clang.
+want clang clang++
+want libclang-rt-dev "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer-x86_64.a"
 
 [ -n "$need" ] || exit 0
 
@@ -32,6 +37,6 @@ if echo "$need" | grep -q ':i386' && ! dpkg --print-foreign-architectures | grep
     $SUDO dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
+$SUDO apt-get -o DPkg::Lock::Timeout=300 update -q
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $need
+$SUDO apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends $need
