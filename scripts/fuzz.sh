@@ -47,7 +47,9 @@ done
 printf '%-12s %12s %10s %8s %8s\n' target runs exec/s cov ft
 while read -r target _; do
     log="$work/$target.log"
+    # A stopped target did not say "Done": its last progress line counts.
     done_runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -1)
+    [ -n "$done_runs" ] || done_runs=$(grep -a -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     cov=$(grep -a -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     ft=$(grep -a -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
