@@ -1,12 +1,16 @@
 # Entry points:
 #   make        builds build/win32/bin/Hopstart.exe and build/win32/bin/Sweepnet.exe
-#   make test   installs what is missing, builds, runs every test under Wine
+#   make test   installs what is missing, builds, runs every test (the fuzz corpus
+#               natively, the rest under Wine)
 #   make demo   installs what is missing, builds, installs with the installer
 #               and uninstalls through the uninstall entry in a private prefix
 #   make installer  builds build/win32/bin/Quilan-Setup.exe with NSIS
+#   make fuzz   installs what is missing, runs each fuzz target FUZZ_RUNS times
 BUILD := build/win32
+NATIVE := build/native
+FUZZ_RUNS ?= 10000000
 
-.PHONY: all build deps installer test demo clean
+.PHONY: all build native deps installer test demo fuzz clean
 
 all: build
 
@@ -15,6 +19,13 @@ $(BUILD)/CMakeCache.txt:
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$$(nproc)
+
+# The shared text and parsing code for Linux, with sanitizers and libFuzzer.
+$(NATIVE)/CMakeCache.txt:
+	cmake -S tests/fuzz -B $(NATIVE) -DCMAKE_CXX_COMPILER=clang++
+
+native: $(NATIVE)/CMakeCache.txt
+	cmake --build $(NATIVE) -j$$(nproc)
 
 deps:
 	./scripts/install-deps.sh
@@ -26,12 +37,16 @@ installer: deps
 		-DOUTFILE=$(CURDIR)/$(BUILD)/bin/Quilan-Setup.exe installer/Quilan.nsi
 
 test: deps
-	$(MAKE) installer
+	$(MAKE) installer native
 	./scripts/run-tests.sh
 
 demo: deps
 	$(MAKE) installer
 	./scripts/demo.sh
+
+fuzz: deps
+	$(MAKE) native
+	FUZZ_RUNS=$(FUZZ_RUNS) ./scripts/fuzz.sh
 
 clean:
 	rm -rf build

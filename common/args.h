@@ -15,7 +15,10 @@ public:
         SLOT_SIZE = 80
     };
 
+    // Slot 0 from the system's path of the module hInstance.
     ArgumentTable(HINSTANCE hInstance, const char* szCommandLine);
+    // Slot 0 left empty: the command line's tokens alone.
+    explicit ArgumentTable(const char* szCommandLine);
     ~ArgumentTable();
 
     // No range check: callers pass 0 to Get_Count() - 1.

@@ -7,6 +7,12 @@
 
 namespace {
 
+// The path helpers' one lead-byte test.
+bool Is_Lead_Byte(char c)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+}
+
 bool Copy_Part(char* szPart, size_t cchPart, const char* pStart, size_t nLength)
 {
     if (!szPart)
@@ -35,7 +41,7 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
 
     const char* p = szPath;
     size_t nDrive = 0;
-    if (p[0] != '\0' && !IsDBCSLeadByte(static_cast<BYTE>(p[0])) && p[1] == ':')
+    if (p[0] != '\0' && !Is_Lead_Byte(p[0]) && p[1] == ':')
         nDrive = 2;
     p += nDrive;
 
@@ -45,7 +51,7 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
     const char* pLastDot = nullptr;
     for (const char* q = p; *q != '\0'; ++q)
     {
-        if (IsDBCSLeadByte(static_cast<BYTE>(*q)))
+        if (Is_Lead_Byte(*q))
         {
             if (q[1] == '\0')
                 break;
@@ -79,10 +85,17 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
     return bFits;
 }
 
+const char* Next_Character(const char* p)
+{
+    if (*p == '\0')
+        return p;
+    return Is_Lead_Byte(*p) && p[1] != '\0' ? p + 2 : p + 1;
+}
+
 const char* Last_Character(const char* szText)
 {
     const char* pLast = nullptr;
-    for (const char* p = szText; *p != '\0'; p = CharNextA(p))
+    for (const char* p = szText; *p != '\0'; p = Next_Character(p))
         pLast = p;
     return pLast;
 }
@@ -95,13 +108,13 @@ bool Ends_With_Backslash(const char* szText)
 
 bool Cut_At_Last_Backslash(char* szPath)
 {
-    char* pFound = nullptr;
-    for (char* p = szPath; *p != '\0'; p = CharNextA(p))
+    const char* pFound = nullptr;
+    for (const char* p = szPath; *p != '\0'; p = Next_Character(p))
         if (*p == '\\')
             pFound = p;
     if (!pFound)
         return false;
-    *pFound = '\0';
+    szPath[pFound - szPath] = '\0';
     return true;
 }
 

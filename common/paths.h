@@ -24,6 +24,10 @@ bool Split_Path(const char* szPath, char* szDrive, char* szDir, char* szName, ch
 bool Make_Path(char* szPath, size_t cchPath, const char* szDrive, const char* szDir,
                const char* szName, const char* szExt);
 
+// The character after the one at p, a double-byte character of the
+// system's code page taken whole; p itself at the end of the text.
+const char* Next_Character(const char* p);
+
 // The last character of szText, the lead byte of a double-byte character
 // taken as one; null for an empty text.
 const char* Last_Character(const char* szText);

@@ -69,14 +69,3 @@ void Report_Version(HINSTANCE hInstance, const ArgumentTable* pTable)
     Format_Text(szText, sizeof(szText), szFormat, VersionText);
     MessageBoxA(nullptr, szText, szCaption, MB_TASKMODAL);
 }
-
-void Format_Version(char* szText, DWORD dwValue)
-{
-    if (dwValue == 0)
-    {
-        szText[0] = '\0';
-        return;
-    }
-    Format_Text(szText, sizeof(VersionText), "%lu.%lu",
-                static_cast<unsigned long>(HIWORD(dwValue)), static_cast<unsigned long>(LOWORD(dwValue)));
-}

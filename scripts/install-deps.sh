@@ -31,6 +31,11 @@ has_ja_locale() {
     locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
 }
 has_ja_locale || want locales /usr/share/i18n/locales/ja_JP
+# The native build of the shared code (make fuzz, and its corpus replay in
+# make test): clang, and its libFuzzer and sanitizer runtimes, which Debian
+# ships apart from clang.
+want clang clang++
+want libclang-rt-dev "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer-x86_64.a"
 
 # Other runs may hold the dpkg lock; wait for it rather than fail.
 apt_get() {

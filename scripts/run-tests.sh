@@ -1,13 +1,24 @@
 #!/bin/sh
-# Runs the whole test suite under Wine, in parallel: makes the private prefix
-# when it is missing, copies it into a pool of prefixes, each with its own
-# Xvfb and wineserver, runs CTest with one test at a time in each prefix, and
-# stops and removes what it started. Usage: run-tests.sh [ctest arguments...]
+# Runs the whole test suite: first the native build's corpus replay of the
+# fuzz targets (no Wine needed), then everything under Wine, in parallel:
+# makes the private prefix when it is missing, copies it into a pool of
+# prefixes, each with its own Xvfb and wineserver, runs CTest with one test
+# at a time in each prefix, and stops and removes what it started. Both runs
+# are CTest's, with the same arguments; the suite fails when either fails.
+# Usage: run-tests.sh [ctest arguments...]
 # SWEEPNET_TEST_JOBS sets the number of tests run at once (and of prefixes).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/win32"
+native="$here/build/native"
 . "$here/scripts/wine-env.sh"
+
+if [ ! -f "$native/CTestTestfile.cmake" ]; then
+    echo "run-tests: no native build in $native (make native)" >&2
+    exit 1
+fi
+native_rc=0
+ctest --test-dir "$native" --output-on-failure "$@" || native_rc=$?
 
 # One test a core, up to 12: on 15 cores the tests took as long with 15 at
 # once as with 12, and each further prefix costs time to make and disk.
@@ -38,4 +49,8 @@ export DISPLAY
 
 rc=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --resource-spec-file "$spec" "$@" || rc=$?
+if [ $native_rc -ne 0 ]; then
+    echo "run-tests: the native tests failed (exit $native_rc)" >&2
+    [ $rc -ne 0 ] || rc=$native_rc
+fi
 exit $rc

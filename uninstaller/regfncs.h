@@ -85,9 +85,6 @@ bool Holds_Folder(const char* szFolder, const char* szOther);
 bool Is_Absolute_Path(const char* szPath);
 // The number of components below the root of an absolute path.
 int Levels_Below_Root(const char* szPath);
-// True when the last component of szName is a reserved device name (CON,
-// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), with any extension, in any case.
-bool Is_Device_Name(const char* szName);
 
 char* Append_Backslash(char* szPath);
 char* Strip_Backslash(char* szPath);

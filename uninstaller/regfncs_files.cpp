@@ -186,27 +186,6 @@ bool Is_Root_Directory(const char* szPath)
     return nCount <= 2;     // \\server\share
 }
 
-char* Append_Backslash(char* szPath)
-{
-    if (szPath && szPath[0] != '\0' && !Ends_With_Backslash(szPath))
-    {
-        size_t nLength = strlen(szPath);
-        if (nLength + 1 < PATH_SIZE)
-        {
-            szPath[nLength] = '\\';
-            szPath[nLength + 1] = '\0';
-        }
-    }
-    return szPath;
-}
-
-char* Strip_Backslash(char* szPath)
-{
-    if (szPath && Ends_With_Backslash(szPath))
-        szPath[Last_Character(szPath) - szPath] = '\0';
-    return szPath;
-}
-
 namespace {
 
 // Delete_Directory below its check: the folders inside a folder that holds
@@ -298,27 +277,6 @@ bool Remove_Component_Directory(char* szDir)
         return false;
     Delete_Directory(szDir);
     return true;
-}
-
-unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir)
-{
-    if (!szProgramsFolder || !szLinkDir || szProgramsFolder[0] == '\0')
-        return 1;
-    const char* pFound = strstr(szLinkDir, szProgramsFolder);
-    if (!pFound)
-        return 1;
-
-    // The character right after the occurrence, normally the separating
-    // backslash, is not part of the remainder.
-    const char* pRemainder = pFound + strlen(szProgramsFolder);
-    if (*pRemainder != '\0')
-        pRemainder = CharNextA(pRemainder);
-
-    unsigned nBackslashes = 0;
-    for (const char* p = pRemainder; *p != '\0'; p = CharNextA(p))
-        if (*p == '\\')
-            ++nBackslashes;
-    return nBackslashes > 1 ? nBackslashes : 1;
 }
 
 namespace {

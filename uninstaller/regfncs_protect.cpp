@@ -311,17 +311,6 @@ bool ProtectedFolders::Holds_One(const FolderForms& folder)
     return false;
 }
 
-// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case.
-bool Is_Device_Base(const char* szBase, size_t nLength)
-{
-    static const char* const Names[] = { "CON", "PRN", "AUX", "NUL" };
-    for (const char* szName : Names)
-        if (nLength == 3 && _strnicmp(szBase, szName, 3) == 0)
-            return true;
-    return nLength == 4 && (_strnicmp(szBase, "COM", 3) == 0 || _strnicmp(szBase, "LPT", 3) == 0)
-        && szBase[3] >= '1' && szBase[3] <= '9';
-}
-
 } // namespace
 
 void Build_Protected_Folders()
@@ -382,18 +371,4 @@ int Levels_Below_Root(const char* szPath)
             p = CharNextA(p);
     }
     return nLevels;
-}
-
-bool Is_Device_Name(const char* szName)
-{
-    const char* pLast = szName;
-    for (const char* p = szName; *p != '\0'; p = CharNextA(p))
-        if (Is_Separator(*p))
-            pLast = p + 1;
-    // The name before its first dot, trailing blanks aside: COM1.txt and
-    // "NUL .x" open the device too.
-    size_t nLength = strcspn(pLast, ".:");
-    while (nLength > 0 && pLast[nLength - 1] == ' ')
-        --nLength;
-    return Is_Device_Base(pLast, nLength);
 }

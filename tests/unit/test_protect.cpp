@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files.h"
+#include "listparse.h"
 #include "registry.h"
 #include "regfncs.h"
 

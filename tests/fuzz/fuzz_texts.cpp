@@ -1,0 +1,219 @@
+// The small text helpers: the link folder's depth, one trailing backslash
+// added or taken away, the version text and the bounded copy, append and
+// format, under code pages 1252 and 932; each result within its buffer and
+// as the rules give it, and the documented examples at start-up.
+#include "fuzz_support.h"
+#include "paths.h"
+#include "regfncs.h"
+#include "text.h"
+#include "version_report.h"
+
+namespace {
+
+// The first byte chooses the code page, whether the link folder is built
+// around the Programs folder, and the range of the buffer size in the sixth
+// byte; bytes 2 to 5 are the version number; the rest are texts apart by
+// 0x01: the Programs folder, the link folder's head and tail, a source and
+// the text already in a target.
+enum
+{
+    FLAG_DOUBLE_BYTE = 0x01,
+    FLAG_LINK_AROUND = 0x02,
+    FLAG_LARGE_BUFFER = 0x04,
+    FLAG_UNTERMINATED = 0x08
+};
+
+const char PROGRAMS[] = "C:\\WINDOWS\\Start Menu\\Programs";
+
+struct DepthCase
+{
+    const char* szProgramsFolder;
+    const char* szLinkDir;
+    unsigned nDepth;
+};
+
+const DepthCase depthCases[] = {
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A", 1 },
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B", 1 },
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 2 },
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C\\D", 3 },
+    { PROGRAMS, "D:\\Links\\A", 1 },
+    { "", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 1 },
+    { PROGRAMS, PROGRAMS, 1 },
+};
+
+struct VersionCase
+{
+    DWORD dwValue;
+    const char* szText;
+};
+
+const VersionCase versionCases[] = {
+    { 0x00010003, "1.3" },   { 0x0002000A, "2.10" },  { 0x00010000, "1.0" },         { 0x00000005, "0.5" },
+    { 0x12345678, "4660.22136" }, { 0xFFFFFFFF, "65535.65535" }, { 0, "" },
+};
+
+// "%08x", its first and its last four digits read back as hexadecimal
+// numbers and written in decimal, joined by a point; 0 gives nothing.
+std::string Expected_Version(DWORD dwValue)
+{
+    if (dwValue == 0)
+        return std::string();
+    char szHex[16];
+    snprintf(szHex, sizeof(szHex), "%08x", static_cast<unsigned>(dwValue));
+    std::string sHex(szHex);
+    unsigned long nMajor = strtoul(sHex.substr(0, 4).c_str(), nullptr, 16);
+    unsigned long nMinor = strtoul(sHex.substr(4, 4).c_str(), nullptr, 16);
+    return std::to_string(nMajor) + "." + std::to_string(nMinor);
+}
+
+// The backslashes after the first occurrence of the Programs folder and the
+// one character after it; at least 1.
+unsigned Expected_Depth(const std::string& sProgramsFolder, const std::string& sLinkDir)
+{
+    if (sProgramsFolder.empty())
+        return 1;
+    size_t nFound = sLinkDir.find(sProgramsFolder);
+    if (nFound == std::string::npos)
+        return 1;
+    size_t nRemainder = nFound + sProgramsFolder.size();
+    if (nRemainder < sLinkDir.size())
+        ++nRemainder;
+    std::string sRemainder = sLinkDir.substr(nRemainder);
+    unsigned nBackslashes = 0;
+    for (size_t nStart : Character_Starts(sRemainder))
+        if (sRemainder[nStart] == '\\')
+            ++nBackslashes;
+    return nBackslashes > 1 ? nBackslashes : 1;
+}
+
+std::string Version_Of(DWORD dwValue)
+{
+    std::unique_ptr<char[]> text = Exact_Buffer(sizeof(VersionText));
+    Format_Version(text.get(), dwValue);
+    size_t nLength = strnlen(text.get(), sizeof(VersionText));
+    CHECK(nLength < sizeof(VersionText), "the version text of %08x has no terminator", static_cast<unsigned>(dwValue));
+    return std::string(text.get(), nLength);
+}
+
+void Check_Examples()
+{
+    for (const DepthCase& c : depthCases)
+    {
+        Use_Code_Page(false);
+        unsigned nDepth = Link_Depth(c.szProgramsFolder, c.szLinkDir);
+        CHECK(nDepth == c.nDepth, "Link_Depth(\"%s\", \"%s\") = %u, expected %u", c.szProgramsFolder, c.szLinkDir,
+              nDepth, c.nDepth);
+        CHECK(Expected_Depth(c.szProgramsFolder, c.szLinkDir) == c.nDepth, "the depth rule misreads \"%s\"",
+              c.szLinkDir);
+    }
+    for (const VersionCase& c : versionCases)
+    {
+        std::string sText = Version_Of(c.dwValue);
+        CHECK(sText == c.szText, "Format_Version(%08x) = \"%s\", expected \"%s\"", static_cast<unsigned>(c.dwValue),
+              sText.c_str(), c.szText);
+        CHECK(Expected_Version(c.dwValue) == c.szText, "the version rule misreads %08x",
+              static_cast<unsigned>(c.dwValue));
+    }
+}
+
+std::string Path_Text(const std::string& sText)
+{
+    return sText.substr(0, PATH_SIZE - 1);
+}
+
+void Check_Backslashes(const std::string& sText)
+{
+    std::string sPath = Path_Text(sText);
+    std::unique_ptr<char[]> path = Exact_Buffer(PATH_SIZE);
+    memcpy(path.get(), sPath.c_str(), sPath.size() + 1);
+    std::string sExpected = sPath;
+    if (!sPath.empty() && !Last_Character_Is(sPath, '\\') && sPath.size() + 1 < PATH_SIZE)
+        sExpected += '\\';
+    CHECK(Append_Backslash(path.get()) == path.get(), "Append_Backslash returns another text");
+    CHECK(strnlen(path.get(), PATH_SIZE) < PATH_SIZE && path.get() == sExpected,
+          "Append_Backslash(\"%s\") = \"%.260s\"", sPath.c_str(), path.get());
+
+    memcpy(path.get(), sPath.c_str(), sPath.size() + 1);
+    sExpected = sPath;
+    if (Last_Character_Is(sPath, '\\'))
+        sExpected.pop_back();
+    CHECK(Strip_Backslash(path.get()) == path.get(), "Strip_Backslash returns another text");
+    CHECK(path.get() == sExpected, "Strip_Backslash(\"%s\") = \"%s\"", sPath.c_str(), path.get());
+}
+
+void Check_Bounded_Texts(const std::string& sSource, const std::string& sTarget, size_t cchTarget,
+                         bool bUnterminated)
+{
+    std::unique_ptr<char[]> target = Exact_Buffer(cchTarget);
+    bool bCopied = Copy_Text(target.get(), cchTarget, sSource.c_str());
+    CHECK(bCopied == (sSource.size() < cchTarget), "Copy_Text of %zu characters into %zu gave %d", sSource.size(),
+          cchTarget, bCopied);
+    if (cchTarget > 0)
+        CHECK(strnlen(target.get(), cchTarget) < cchTarget
+                  && target.get() == (bCopied ? sSource : std::string()),
+              "Copy_Text into %zu left \"%.*s\"", cchTarget, static_cast<int>(cchTarget), target.get());
+
+    // The target's text, or all of the buffer without a terminator.
+    std::string sBefore = sTarget.substr(0, cchTarget);
+    if (!bUnterminated && sBefore.size() == cchTarget && cchTarget > 0)
+        sBefore.pop_back();
+    target = Exact_Buffer(cchTarget);
+    memcpy(target.get(), sBefore.data(), sBefore.size());
+    if (sBefore.size() < cchTarget)
+        target[sBefore.size()] = '\0';
+    std::unique_ptr<char[]> before = Exact_Buffer(cchTarget);
+    memcpy(before.get(), target.get(), cchTarget);
+    bool bAppended = Append_Text(target.get(), cchTarget, sSource.c_str());
+    bool bFits = sBefore.size() < cchTarget && sBefore.size() + sSource.size() < cchTarget;
+    CHECK(bAppended == bFits, "Append_Text of %zu characters to %zu in %zu gave %d", sSource.size(), sBefore.size(),
+          cchTarget, bAppended);
+    if (bAppended)
+        CHECK(target.get() == sBefore + sSource, "Append_Text gave \"%s\"", target.get());
+    else
+        CHECK(memcmp(target.get(), before.get(), cchTarget) == 0, "a refused Append_Text changed its target");
+
+    if (cchTarget == 0)
+        return;
+    target = Exact_Buffer(cchTarget);
+    bool bFormatted = Format_Text(target.get(), cchTarget, "%s", sSource.c_str());
+    CHECK(bFormatted == (sSource.size() < cchTarget), "Format_Text of %zu characters into %zu gave %d",
+          sSource.size(), cchTarget, bFormatted);
+    CHECK(strnlen(target.get(), cchTarget) < cchTarget && target.get() == sSource.substr(0, cchTarget - 1),
+          "Format_Text into %zu left \"%.*s\"", cchTarget, static_cast<int>(cchTarget), target.get());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Check_Examples();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 6)
+        return 0;
+    unsigned nFlags = pData[0];
+    Use_Code_Page(nFlags & FLAG_DOUBLE_BYTE);
+    DWORD dwValue = static_cast<DWORD>(pData[1]) | static_cast<DWORD>(pData[2]) << 8
+                  | static_cast<DWORD>(pData[3]) << 16 | static_cast<DWORD>(pData[4]) << 24;
+    size_t cchTarget = pData[5] + ((nFlags & FLAG_LARGE_BUFFER) ? 200 : 0);
+    std::vector<std::string> pieces = Pieces_Of(Text_Of(pData + 6, nSize - 6));
+    pieces.resize(5);
+
+    std::string sVersion = Version_Of(dwValue);
+    CHECK(sVersion == Expected_Version(dwValue), "Format_Version(%08x) = \"%s\"", static_cast<unsigned>(dwValue),
+          sVersion.c_str());
+
+    const std::string& sPrograms = pieces[0];
+    std::string sLinkDir = (nFlags & FLAG_LINK_AROUND) ? pieces[1] + sPrograms + pieces[2] : pieces[1] + pieces[2];
+    unsigned nDepth = Link_Depth(sPrograms.c_str(), sLinkDir.c_str());
+    CHECK(nDepth == Expected_Depth(sPrograms, sLinkDir), "Link_Depth(\"%s\", \"%s\") = %u, expected %u",
+          sPrograms.c_str(), sLinkDir.c_str(), nDepth, Expected_Depth(sPrograms, sLinkDir));
+
+    Check_Backslashes(sLinkDir);
+    Check_Bounded_Texts(pieces[3], pieces[4], cchTarget, nFlags & FLAG_UNTERMINATED);
+    return 0;
+}
