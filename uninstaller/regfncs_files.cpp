@@ -12,6 +12,7 @@
 
 #include "findfile.h"
 #include "paths.h"
+#include "regfncs_names.h"
 #include "text.h"
 #include "trace.h"
 
@@ -206,24 +207,14 @@ char* Strip_Backslash(char* szPath)
     return szPath;
 }
 
-bool Delete_Directory(char* szDir)
+namespace {
+
+// Empties szDir, deepest levels first, and removes it. bShown: the listing
+// of the folder above showed szDir as a plain directory, which answers
+// whether it exists; its own listing answers whether it can be listed, and
+// when it cannot, szDir is passed over, not removed.
+bool Remove_Tree(const char* szDir, bool bShown)
 {
-    if (!szDir || szDir[0] == '\0')
-        return false;
-    Strip_Backslash(szDir);
-
-    if (Is_Root_Directory(szDir))
-    {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is the root of a drive or share; not removed.", szDir);
-        return false;
-    }
-
-    if (!Find_Anything(szDir))
-    {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
-        return false;
-    }
-
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
     {
@@ -236,7 +227,14 @@ bool Delete_Directory(char* szDir)
     WIN32_FIND_DATAA data;
     HANDLE hFind;
     if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+    {
+        if (bShown)
+        {
+            Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szPath);
+            return false;
+        }
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- listing pattern too long, %s not listed.", szPath);
+    }
     else if ((hFind = FindFirstFileA(szPattern, &data)) != INVALID_HANDLE_VALUE)
     {
         bListed = true;
@@ -256,14 +254,22 @@ bool Delete_Directory(char* szDir)
 
             if (data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY)
             {
-                char szProbe[PATH_SIZE];
-                if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                // A name that a lookup reads otherwise (a trailing dot, a
+                // wildcard) is looked up first, as a directory given from
+                // outside is.
+                if (!Is_Name_Read_Otherwise(data.cFileName))
+                    Remove_Tree(szChild, true);
+                else
                 {
-                    Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
-                    continue;
+                    char szProbe[PATH_SIZE];
+                    if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                    {
+                        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
+                        continue;
+                    }
+                    if (Find_Anything(szProbe))
+                        Delete_Directory(szChild);
                 }
-                if (Find_Anything(szProbe))
-                    Delete_Directory(szChild);
             }
             else
             {
@@ -275,10 +281,34 @@ bool Delete_Directory(char* szDir)
         } while (FindNextFileA(hFind, &data));
         FindClose(hFind);
     }
+    else if (bShown)
+        return false;
 
     int nOutcome = Outcome(RemoveDirectoryA(szPath));
     Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
     return bListed;
+}
+
+} // namespace
+
+bool Delete_Directory(char* szDir)
+{
+    if (!szDir || szDir[0] == '\0')
+        return false;
+    Strip_Backslash(szDir);
+
+    if (Is_Root_Directory(szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is the root of a drive or share; not removed.", szDir);
+        return false;
+    }
+
+    if (!Find_Anything(szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
+        return false;
+    }
+    return Remove_Tree(szDir, false);
 }
 
 bool Remove_Component_Directory(char* szDir)
@@ -401,6 +431,9 @@ bool Remove_Program_Files(const char* szDir)
     if (!szDir || szDir[0] == '\0' || !UnlinkFiles || UnlinkFiles->nUsed <= 0 || !UnlinkFiles->pEntries)
         return false;
 
+    // Names with a folder part name no file of the entry's directory; only
+    // names that are there are handed to DeleteFileA.
+    DirectoryNames names;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
         FileEntry& file = UnlinkFiles->pEntries[i];
@@ -419,7 +452,8 @@ bool Remove_Program_Files(const char* szDir)
             continue;
         }
         Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- unlink = %s.", szPath);
-        DeleteFileA(szPath);
+        if (names.May_Exist(szPath) && DeleteFileA(szPath))
+            names.Forget(szPath);
     }
     return true;
 }
