@@ -525,6 +525,33 @@ TEST_P(ComponentTree, IsRemovedDeepestFirst)
 
 INSTANTIATE_TEST_SUITE_P(Removal, ComponentTree, ::testing::ValuesIn(treeCases));
 
+// A folder whose name a lookup reads otherwise (Windows drops a trailing dot
+// or blank) is not found by its own path, so it stays whole with the
+// directory above it, even though a listing through it would work.
+TEST(ComponentTree, FolderWhoseNameIsReadOtherwiseStaysWhole)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "D\\A\\f.txt" });
+    const std::string Folders[] = { dir / "D\\dot.", dir / "D\\blank " };
+    for (const std::string& sFolder : Folders)
+    {
+        ASSERT_TRUE(Make_Long_Dir(sFolder)) << sFolder;
+        ASSERT_TRUE(Make_Long_File(sFolder + "\\f.txt")) << sFolder;
+    }
+
+    PathBuffer destination(dir / "D");
+    EXPECT_TRUE(Delete_Directory(destination.sz));
+
+    EXPECT_FALSE(Exists(dir / "D\\A")) << "a plain folder goes";
+    for (const std::string& sFolder : Folders)
+    {
+        EXPECT_TRUE(Long_Exists(sFolder + "\\f.txt")) << sFolder;
+        Remove_Long_File(sFolder + "\\f.txt");
+        Remove_Long_Dir(sFolder);
+    }
+    EXPECT_TRUE(Dir_Exists(dir / "D"));
+}
+
 TEST(ComponentTree, TrailingBackslashIsTakenFromTheCallersText)
 {
     ScratchDir dir;
