@@ -18,10 +18,11 @@
 // For each shape, N and round the component is installed, then one of the
 // kinds below runs in a process of its own, timed from its start to its end:
 //   sweepnet   Sweepnet.exe, with the bench as its user: it looks for the
-//              dialogs every 2 ms (--poll), presses Next and then OK. The two
+//              dialogs every 2 ms (--poll), later in a stage every hundredth
+//              of the stage's time so far, presses Next and then OK. The two
 //              fixed pauses (2500 ms) and the time between seeing a ready
 //              dialog and answering it are taken off; the wait until a dialog
-//              is seen (at most one poll) is not. Its phases: from its start
+//              is seen (at most one look) is not. Its phases: from its start
 //              to the confirmation, the removal (from Next to the success box,
 //              without the pauses), and from OK to its end.
 //   plain      bench.exe plain: DeleteFileA for every listed file at its
@@ -258,9 +259,12 @@ bool Is_Ready(HWND hDialog, const AwaitedDialog& awaited)
 }
 
 // sExe with the bench as its user, answering the awaited dialogs in order.
-// The dialogs are looked for every PollMs while waiting for the process to
-// end, so that a dialog waits at most that long to be seen and the end is
-// seen at once. pMarks gets the start, then each dialog seen ready and
+// The dialogs are looked for while waiting for the process to end, so that
+// the end is seen at once. Each look costs the wineserver, which the
+// uninstall needs for every file, so the looks thin out as a stage goes on:
+// every PollMs at first, later every hundredth of the time since the last
+// answer, so that a dialog waits at most PollMs or 1 % of its stage's time
+// to be seen. pMarks gets the start, then each dialog seen ready and
 // answered, then the end.
 RunResult Run_Answered(const std::string& sExe, const std::vector<AwaitedDialog>& awaited, std::vector<double>* pMarks)
 {
@@ -282,7 +286,8 @@ RunResult Run_Answered(const std::string& sExe, const std::vector<AwaitedDialog>
     for (;;)
     {
         bool bWaiting = nStage < awaited.size() && !bFailed;
-        if (WaitForSingleObject(pi.hProcess, bWaiting ? PollMs : INFINITE) == WAIT_OBJECT_0)
+        DWORD dwLook = std::max(PollMs, static_cast<DWORD>((Now_Ms() - pMarks->back()) / 100));
+        if (WaitForSingleObject(pi.hProcess, bWaiting ? dwLook : INFINITE) == WAIT_OBJECT_0)
         {
             dEnd = Now_Ms();
             break;
