@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 
 #include "paths.h"
 #include "text.h"
@@ -90,7 +91,6 @@ DirectoryNames::Listing* DirectoryNames::Make_Listing(const char* szDirectory)
     listings.emplace_back();
     Listing& listing = listings.back();
     listing.sDirectory = szDirectory;
-    listing.bComplete = false;
 
     // The directory text ends with its separator (or is a bare drive).
     char szPattern[PATH_SIZE];
@@ -104,31 +104,49 @@ DirectoryNames::Listing* DirectoryNames::Make_Listing(const char* szDirectory)
     // A name holding a question mark stands for characters the code page
     // cannot show; names that the file system would match to it are unknown.
     bool bShowable = true;
+    bool bEnded = false;
     size_t nFile = 0;
-    do
+    try
     {
-        const char* Names[2] = { data.cFileName, data.cAlternateFileName };
-        size_t nFirstKey = listing.keys.size();
-        for (const char* szName : Names)
+        do
         {
-            char szKey[sizeof(data.cFileName)];
-            if (szName[0] == '\0' || !Copy_Text(szKey, sizeof(szKey), szName))
-                continue;
-            bShowable = bShowable && !Has_Character(szName, Is_Question_Mark);
-            Upper_Case(szKey);
-            if (listing.keys.size() > nFirstKey && strcmp(listing.sKeys.c_str() + listing.keys.back().nOffset, szKey) == 0)
-                continue;       // the 8.3 name is the long name
-            listing.keys.push_back({ listing.sKeys.size(), nFile });
-            listing.sKeys.append(szKey, strlen(szKey) + 1);
-        }
-        ++nFile;
-    } while (FindNextFileA(hFind, &data));
-    bool bEnded = GetLastError() == ERROR_NO_MORE_FILES;
+            const char* Names[2] = { data.cFileName, data.cAlternateFileName };
+            size_t nFirstKey = listing.keys.size();
+            for (const char* szName : Names)
+            {
+                char szKey[sizeof(data.cFileName)];
+                if (szName[0] == '\0' || !Copy_Text(szKey, sizeof(szKey), szName))
+                    continue;
+                bShowable = bShowable && !Has_Character(szName, Is_Question_Mark);
+                Upper_Case(szKey);
+                if (listing.keys.size() > nFirstKey
+                    && strcmp(listing.sKeys.c_str() + listing.keys.back().nOffset, szKey) == 0)
+                    continue;       // the 8.3 name is the long name
+                listing.keys.push_back({ listing.sKeys.size(), nFile });
+                listing.sKeys.append(szKey, strlen(szKey) + 1);
+            }
+            ++nFile;
+        } while (FindNextFileA(hFind, &data));
+        bEnded = GetLastError() == ERROR_NO_MORE_FILES;
+        listing.gone.assign(nFile, false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without room for the names every name may be there.
+        bEnded = false;
+    }
     FindClose(hFind);
 
-    std::sort(listing.keys.begin(), listing.keys.end(), KeyOrder{ listing.sKeys.c_str() });
-    listing.gone.assign(nFile, false);
-    listing.bComplete = bEnded && bShowable;
+    if (bEnded && bShowable)
+    {
+        std::sort(listing.keys.begin(), listing.keys.end(), KeyOrder{ listing.sKeys.c_str() });
+        listing.bComplete = true;
+    }
+    else
+    {
+        listing.keys = std::vector<NameKey>();
+        listing.sKeys = std::string();
+    }
     return &listing;
 }
 
@@ -148,7 +166,16 @@ bool DirectoryNames::May_Exist(const char* szPath)
         return true;
     Listing* pListing = Find_Listing(szDirectory);
     if (!pListing)
-        pListing = Make_Listing(szDirectory);
+    {
+        try
+        {
+            pListing = Make_Listing(szDirectory);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return true;
+        }
+    }
     if (!pListing->bComplete)
         return true;
 

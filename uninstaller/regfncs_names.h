@@ -41,7 +41,7 @@ private:
     struct Listing
     {
         std::string sDirectory;     // as it stands in front of the name in a path
-        bool bComplete;             // every name seen as the file system holds it
+        bool bComplete = false;     // every name seen as the file system holds it
         std::string sKeys;          // upper-cased names, each ended by a NUL
         std::vector<NameKey> keys;  // in the order of their names
         std::vector<bool> gone;     // by listed entry
