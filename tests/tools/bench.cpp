@@ -131,17 +131,126 @@ std::vector<std::string> Inner_Folders(Shape shape, const FixtureOptions& option
     return folders;
 }
 
+std::string Quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+std::string Temp_File(const char* szName)
+{
+    char szTemp[MAX_PATH];
+    GetTempPathA(sizeof(szTemp), szTemp);
+    return std::string(szTemp) + szName;
+}
+
+// --- the listed files -----------------------------------------------------
+//
+// Under Wine every new name costs a read of the whole directory (Wine looks
+// for the name in other letter case first), so writing N files into one
+// directory through the Win32 calls grows with N squared: 5,000 take about
+// 15 s, 100,000 would take hours. The Unix shell beside Wine writes them
+// instead, into the same directories; what is measured, the uninstall and
+// the plain loop, goes through the Win32 calls.
+
+std::string Unix_Name(const std::string& sPath)
+{
+    typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+    UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    std::wstring sWide(sPath.size() + 1, L'\0');
+    if (!pUnixName || !MultiByteToWideChar(CP_ACP, 0, sPath.c_str(), -1, &sWide[0], static_cast<int>(sWide.size())))
+        return "";
+    char* szUnix = pUnixName(sWide.c_str());
+    std::string sUnix = szUnix ? szUnix : "";
+    HeapFree(GetProcessHeap(), 0, szUnix);
+    return sUnix;
+}
+
+std::string Dos_Name(const char* szUnix)
+{
+    typedef WCHAR*(CDECL * DosNameProc)(LPCSTR);
+    DosNameProc pDosName = reinterpret_cast<DosNameProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_dos_file_name")));
+    WCHAR* szDos = pDosName ? pDosName(szUnix) : nullptr;
+    char szPath[MAX_PATH] = "";
+    if (szDos && !WideCharToMultiByte(CP_ACP, 0, szDos, -1, szPath, sizeof(szPath), nullptr, nullptr))
+        szPath[0] = '\0';
+    HeapFree(GetProcessHeap(), 0, szDos);
+    return szPath;
+}
+
+// Writes each listed file, holding its name, at its place below the
+// component directory (whose folders exist), through the Unix shell, and
+// waits until the disk has them, so that no run pays for an earlier write.
+bool Write_Listed_Files(const FixtureOptions& options, std::string* psError)
+{
+    static const char Script[] =
+        "# writes each file named in $2 below $1, then its status into $3\n"
+        "status=0\n"
+        "cd \"$1\" || status=1\n"
+        "[ $status = 0 ] && while IFS= read -r f; do\n"
+        "    printf '%s of the component\\r\\n' \"$f\" > \"$f\" || { status=1; break; }\n"
+        "done < \"$2\"\n"
+        "sync\n"
+        "echo $status > \"$3.part\" && mv \"$3.part\" \"$3\"\n";
+    std::string sScript = Temp_File("sweepnet-bench-write.sh");
+    std::string sNames = Temp_File("sweepnet-bench-names.txt");
+    std::string sDone = Temp_File("sweepnet-bench-written.txt");
+    std::string sText;
+    for (std::string sName : options.listedFiles)
+    {
+        std::replace(sName.begin(), sName.end(), '\\', '/');
+        sText += sName + "\n";
+    }
+    DeleteFileA(sDone.c_str());
+    std::string sShell = Dos_Name("/bin/sh");
+    std::string sCommand = Quoted(sShell) + " " + Quoted(Unix_Name(sScript)) + " "
+                         + Quoted(Unix_Name(Fixture_Component_Dir(options))) + " " + Quoted(Unix_Name(sNames)) + " "
+                         + Quoted(Unix_Name(sDone));
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(sCommand.begin(), sCommand.end());
+    line.push_back('\0');
+    if (sShell.empty() || !Write_File(sScript, Script) || !Write_File(sNames, sText)
+        || !CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    {
+        *psError = "cannot start the Unix shell to write the listed files: " + sCommand;
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    // Wine does not wait for a Unix process; the shell leaves its status.
+    std::string sStatus;
+    double dStart = Now_Ms();
+    while (GetFileAttributesA(sDone.c_str()) == INVALID_FILE_ATTRIBUTES && Now_Ms() - dStart < RUN_TIMEOUT_MS)
+        Sleep(10);
+    bool bWritten = Read_File(sDone, &sStatus) && sStatus == "0\n";
+    DeleteFileA(sDone.c_str());
+    DeleteFileA(sNames.c_str());
+    DeleteFileA(sScript.c_str());
+    if (!bWritten)
+        *psError = "the Unix shell did not write the listed files: " + sCommand;
+    return bWritten;
+}
+
 bool Install(Shape shape, const FixtureOptions& options, std::string* psError)
 {
     Clean_Fixture(options);
-    // The fixture writes each listed file at its place; the folders are made first.
-    for (const std::string& sFolder : Inner_Folders(shape, options))
+    std::string sDir = Fixture_Component_Dir(options);
+    std::vector<std::string> folders = Inner_Folders(shape, options);
+    folders.push_back(sDir);
+    for (const std::string& sFolder : folders)
         if (!Make_Dirs(sFolder))
         {
             *psError = "cannot make " + sFolder;
             return false;
         }
-    return Install_Fixture(options, psError);
+    // The fixture then puts the programs over their listed names, and the rest.
+    FixtureOptions rest = options;
+    rest.bListedFiles = false;
+    return Write_Listed_Files(options, psError) && Install_Fixture(rest, psError);
 }
 
 // --- the plain loop -------------------------------------------------------
@@ -406,18 +515,6 @@ RunResult Run_Timed(const std::string& sCommand, double dPausesMs)
     result.dMs = result.dTotalMs - dPausesMs;
     result.bOk = true;
     return result;
-}
-
-std::string Quoted(const std::string& s)
-{
-    return "\"" + s + "\"";
-}
-
-std::string Temp_File(const char* szName)
-{
-    char szTemp[MAX_PATH];
-    GetTempPathA(sizeof(szTemp), szTemp);
-    return std::string(szTemp) + szName;
 }
 
 RunResult Run_Plain_Process(Shape shape, int nFiles)
