@@ -431,8 +431,9 @@ bool Remove_Program_Files(const char* szDir)
     if (!szDir || szDir[0] == '\0' || !UnlinkFiles || UnlinkFiles->nUsed <= 0 || !UnlinkFiles->pEntries)
         return false;
 
-    // Names with a folder part name no file of the entry's directory; only
-    // names that are there are handed to DeleteFileA.
+    // A name with a folder part mostly names no file of the entry's
+    // directory, and each lookup of a missing name can read the whole
+    // directory; only names that a listing shows there go to DeleteFileA.
     DirectoryNames names;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
