@@ -41,7 +41,9 @@
 // bench checks that the files and folders are gone. It prints every run, then
 // medians, and a closing table held against three targets:
 //   removal       <= limit (1.2) x the plain loop, for every shape and size;
-//   growth        the removal at 10 x the files <= 12 x the removal;
+//   growth        the removal at 10 x the files <= 12 x the removal (the
+//                 plain loop's own growth is shown beside it: under Wine a
+//                 DeleteFileA costs more in a larger directory);
 //   confirmation  sweepnet's start to confirmation <= 1.3 x onebox's start
 //                 to its box.
 // Exit code 0 when every target is met, 1 when one is not, 2 when a run
@@ -736,8 +738,8 @@ int main(int argc, char** argv)
 
     // The closing table: each phase against what it is held to.
     printf("\nclosing table, medians in ms\n");
-    printf("%-7s %-8s %6s %10s %10s %7s %8s %11s %10s %7s %10s\n", "shape", "files", "rounds", "plain loop",
-           "removal", "ratio", "growth", "to confirm", "one box", "ratio", "OK to end");
+    printf("%-7s %-8s %6s %10s %10s %7s %8s %8s %11s %10s %7s %10s\n", "shape", "files", "rounds", "plain loop",
+           "removal", "ratio", "growth", "(plain)", "to confirm", "one box", "ratio", "OK to end");
     std::vector<std::string> shortfalls;
     for (size_t i = 0; i < summaries.size(); ++i)
     {
@@ -753,13 +755,16 @@ int main(int argc, char** argv)
             shortfalls.push_back(szWhat + std::string(sz));
         }
 
-        // Against the same shape with a tenth of the files, when it was measured.
+        // Against the same shape with a tenth of the files, when it was
+        // measured; the plain loop's own growth beside it.
         char szGrowth[16] = "-";
+        char szPlainGrowth[16] = "-";
         for (const Summary& smaller : summaries)
             if (smaller.shape == s.shape && smaller.nFiles * 10 == s.nFiles)
             {
                 double dGrowth = Ratio(s.dPhase[1], smaller.dPhase[1]);
                 snprintf(szGrowth, sizeof(szGrowth), "%.1f", dGrowth);
+                snprintf(szPlainGrowth, sizeof(szPlainGrowth), "%.1f", Ratio(s.dPlainLoop, smaller.dPlainLoop));
                 if (dGrowth <= 0 || dGrowth > GROWTH_LIMIT)
                 {
                     char sz[96];
@@ -778,9 +783,9 @@ int main(int argc, char** argv)
             shortfalls.push_back(szWhat + std::string(sz));
         }
 
-        printf("%-7s %-8d %6d %10.1f %10.1f %7.2f %8s %11.1f %10.1f %7.2f %10.1f\n", ShapeNames[s.shape], s.nFiles,
-               s.nRounds, s.dPlainLoop, s.dPhase[1], dRemoval, szGrowth, s.dPhase[0], s.dMedian[KIND_ONEBOX],
-               dConfirm, s.dPhase[2]);
+        printf("%-7s %-8d %6d %10.1f %10.1f %7.2f %8s %8s %11.1f %10.1f %7.2f %10.1f\n", ShapeNames[s.shape],
+               s.nFiles, s.nRounds, s.dPlainLoop, s.dPhase[1], dRemoval, szGrowth, szPlainGrowth, s.dPhase[0],
+               s.dMedian[KIND_ONEBOX], dConfirm, s.dPhase[2]);
     }
     printf("targets: removal at most %.2f x the plain loop; growth (removal against a tenth of the files) at most "
            "%.0f; start to confirmation at most %.2f x one box\n", dLimit, GROWTH_LIMIT, CONFIRM_LIMIT);
