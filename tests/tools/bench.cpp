@@ -13,8 +13,11 @@
 //   flat       every file directly in the component directory;
 //   nested     the generated files spread evenly over the component
 //              directory and its folders bin, data and data\sub, listed with
-//              their folder parts (bin\Part000001.dat), as makers lay out
+//              their folder parts (bin\part000001.dat), as makers lay out
 //              components.
+// The generated names are in lower case, so that the names with a folder
+// part come first in the list's byte order: the uninstall meets them while
+// the component directory still holds all of its own files.
 // For each shape, N and round the component is installed, then one of the
 // kinds below runs in a process of its own, timed from its start to its end:
 //   sweepnet   Sweepnet.exe, with the bench as its user: it looks for the
@@ -117,7 +120,7 @@ FixtureOptions Options_For(Shape shape, int nFiles)
         int nPlace = shape == SHAPE_NESTED ? i % NESTED_PLACES : 0;
         std::string sFolder = nPlace == 0 ? "" : std::string(NestedFolders[nPlace - 1]) + "\\";
         char szName[32];
-        snprintf(szName, sizeof(szName), "Part%06d.dat", i);
+        snprintf(szName, sizeof(szName), "part%06d.dat", i);
         options.listedFiles.push_back(sFolder + szName);
     }
     return options;
