@@ -92,6 +92,66 @@ size_t Split_Lines(char* pData, size_t nSize, const char* szDirectory, ListLine*
     return nLines;
 }
 
+unsigned char Byte_At(const ListLine* pLines, size_t nLine, size_t nDepth)
+{
+    return static_cast<unsigned char>(pLines[nLine].szName[nDepth]);
+}
+
+// Puts the line numbers in pOrder in the order of their names, all of which
+// agree in their first nDepth bytes; equal names in any order. Sorting byte
+// by byte (three-way radix quicksort) looks at each byte of a shared prefix
+// once, where comparing whole names would read it again at every
+// comparison. Only the two smaller parts of each split are sorted by a
+// nested call, so the nesting stays below the logarithm of the count.
+void Sort_By_Name(size_t* pOrder, size_t nCount, const ListLine* pLines, size_t nDepth)
+{
+    while (nCount > 1)
+    {
+        if (nCount < 12)
+        {
+            for (size_t i = 1; i < nCount; ++i)
+                for (size_t j = i; j > 0 && Compare_Names(pLines[pOrder[j - 1]].szName + nDepth,
+                                                          pLines[pOrder[j]].szName + nDepth) > 0; --j)
+                    std::swap(pOrder[j - 1], pOrder[j]);
+            return;
+        }
+
+        // [0, nLess) below the pivot byte, [nLess, nMore) equal, [nMore, nCount) above.
+        std::swap(pOrder[0], pOrder[nCount / 2]);
+        unsigned char cPivot = Byte_At(pLines, pOrder[0], nDepth);
+        size_t nLess = 0;
+        size_t nMore = nCount;
+        size_t i = 1;
+        while (i < nMore)
+        {
+            unsigned char c = Byte_At(pLines, pOrder[i], nDepth);
+            if (c < cPivot)
+                std::swap(pOrder[nLess++], pOrder[i++]);
+            else if (c > cPivot)
+                std::swap(pOrder[i], pOrder[--nMore]);
+            else
+                ++i;
+        }
+
+        struct Part
+        {
+            size_t* pStart;
+            size_t nCount;
+            size_t nDepth;
+        };
+        // Names that end at this byte are equal; nothing is left to sort among them.
+        Part parts[3] = { { pOrder, nLess, nDepth },
+                          { pOrder + nLess, cPivot != 0 ? nMore - nLess : 0, nDepth + 1 },
+                          { pOrder + nMore, nCount - nMore, nDepth } };
+        std::sort(parts, parts + 3, [](const Part& left, const Part& right) { return left.nCount < right.nCount; });
+        Sort_By_Name(parts[0].pStart, parts[0].nCount, pLines, parts[0].nDepth);
+        Sort_By_Name(parts[1].pStart, parts[1].nCount, pLines, parts[1].nDepth);
+        pOrder = parts[2].pStart;
+        nCount = parts[2].nCount;
+        nDepth = parts[2].nDepth;
+    }
+}
+
 // Fills the empty vector with the lines as one Sorted_Add per line, in file
 // order, would leave it: ascending names, the first of equal names kept, and
 // the capacity that growth by nGrowBy would have reached. The lines are
@@ -106,12 +166,16 @@ void Fill_Vector(FileEntryVector* pVector, ListLine* pLines, size_t nLines, cons
         return;
     for (size_t i = 0; i < nLines; ++i)
         pOrder[i] = i;
-    std::sort(pOrder, pOrder + nLines, [pLines](size_t nLeft, size_t nRight) {
-        int nOrder = Compare_Names(pLines[nLeft].szName, pLines[nRight].szName);
-        return nOrder != 0 ? nOrder < 0 : nLeft < nRight;
-    });
-    for (size_t i = 0; i < nLines; ++i)
-        pLines[pOrder[i]].bFirst = i == 0 || Compare_Names(pLines[pOrder[i - 1]].szName, pLines[pOrder[i]].szName) != 0;
+    Sort_By_Name(pOrder, nLines, pLines, 0);
+    for (size_t i = 0; i < nLines;)
+    {
+        size_t nEnd = i + 1;
+        while (nEnd < nLines && Compare_Names(pLines[pOrder[i]].szName, pLines[pOrder[nEnd]].szName) == 0)
+            ++nEnd;
+        std::sort(pOrder + i, pOrder + nEnd);
+        pLines[pOrder[i]].bFirst = true;
+        i = nEnd;
+    }
 
     // Growth happens before a repeated name is refused, so it is counted for
     // every line that meets full storage.

@@ -12,6 +12,7 @@
 
 #include "findfile.h"
 #include "paths.h"
+#include "regfncs_names.h"
 #include "text.h"
 #include "trace.h"
 
@@ -188,16 +189,14 @@ bool Is_Root_Directory(const char* szPath)
 
 namespace {
 
-// Delete_Directory below its check: the folders inside a folder that holds
-// no protected folder hold none either.
-bool Delete_Tree(const char* szDir)
+// Empties szDir, deepest levels first, and removes it: Delete_Directory
+// below its check (the folders inside a folder that holds no protected
+// folder hold none either). bShown: the listing of the folder above showed
+// szDir as a plain directory, which answers whether it exists; its own
+// listing answers whether it can be listed, and when it cannot, szDir is
+// passed over, not removed.
+bool Remove_Tree(const char* szDir, bool bShown)
 {
-    if (!Find_Anything(szDir))
-    {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
-        return false;
-    }
-
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
     {
@@ -210,7 +209,14 @@ bool Delete_Tree(const char* szDir)
     WIN32_FIND_DATAA data;
     HANDLE hFind;
     if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+    {
+        if (bShown)
+        {
+            Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szPath);
+            return false;
+        }
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- listing pattern too long, %s not listed.", szPath);
+    }
     else if ((hFind = FindFirstFileA(szPattern, &data)) != INVALID_HANDLE_VALUE)
     {
         bListed = true;
@@ -230,14 +236,22 @@ bool Delete_Tree(const char* szDir)
 
             if (data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY)
             {
-                char szProbe[PATH_SIZE];
-                if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                // A name that a lookup reads otherwise (a trailing dot, a
+                // wildcard) is looked up first, as a directory given from
+                // outside is.
+                if (!Is_Name_Read_Otherwise(data.cFileName))
+                    Remove_Tree(szChild, true);
+                else
                 {
-                    Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
-                    continue;
+                    char szProbe[PATH_SIZE];
+                    if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                    {
+                        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
+                        continue;
+                    }
+                    if (Find_Anything(szProbe))
+                        Delete_Directory(szChild);
                 }
-                if (Find_Anything(szProbe))
-                    Delete_Tree(szChild);
             }
             else
             {
@@ -249,6 +263,8 @@ bool Delete_Tree(const char* szDir)
         } while (FindNextFileA(hFind, &data));
         FindClose(hFind);
     }
+    else if (bShown)
+        return false;
 
     int nOutcome = Outcome(RemoveDirectoryA(szPath));
     Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
@@ -268,7 +284,13 @@ bool Delete_Directory(char* szDir)
         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is or holds a protected folder; not removed.", szDir);
         return false;
     }
-    return Delete_Tree(szDir);
+
+    if (!Find_Anything(szDir))
+    {
+        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
+        return false;
+    }
+    return Remove_Tree(szDir, false);
 }
 
 bool Remove_Component_Directory(char* szDir)
@@ -390,6 +412,10 @@ bool Remove_Program_Files(const char* szDir)
     if (!szDir || szDir[0] == '\0' || !UnlinkFiles || UnlinkFiles->nUsed <= 0 || !UnlinkFiles->pEntries)
         return false;
 
+    // A name with a folder part mostly names no file of the entry's
+    // directory, and each lookup of a missing name can read the whole
+    // directory; only names that a listing shows there go to DeleteFileA.
+    DirectoryNames names;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
         FileEntry& file = UnlinkFiles->pEntries[i];
@@ -408,7 +434,8 @@ bool Remove_Program_Files(const char* szDir)
             continue;
         }
         Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- unlink = %s.", szPath);
-        DeleteFileA(szPath);
+        if (names.May_Exist(szPath) && DeleteFileA(szPath))
+            names.Forget(szPath);
     }
     return true;
 }

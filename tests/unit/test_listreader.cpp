@@ -275,6 +275,9 @@ TEST_F(ListReader, EndsLikeOneSortedAddPerLine)
         std::vector<std::string> names = Shuffled_Names(400, 150, nSeed);
         names.push_back("");
         names.insert(names.begin() + 17, "");
+        // Names that are the beginnings of others, and bytes above 0x7F.
+        names.insert(names.begin() + 5 * nSeed, { "ab", "a", "abc\x80", "abc\xff", "abc", "\xe9t\xe9.dll", "ab", "A",
+                                                  "abc\x80", "File1", "File1.dl" });
         ASSERT_TRUE(Write_List(As_List(names)));
 
         FileEntryVector expected;

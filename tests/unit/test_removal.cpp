@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "files.h"
+#include "paths.h"
 #include "regfncs.h"
+#include "regfncs_names.h"
 
 namespace {
 
@@ -523,6 +525,33 @@ TEST_P(ComponentTree, IsRemovedDeepestFirst)
 
 INSTANTIATE_TEST_SUITE_P(Removal, ComponentTree, ::testing::ValuesIn(treeCases));
 
+// A folder whose name a lookup reads otherwise (Windows drops a trailing dot
+// or blank) is not found by its own path, so it stays whole with the
+// directory above it, even though a listing through it would work.
+TEST(ComponentTree, FolderWhoseNameIsReadOtherwiseStaysWhole)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "D\\A\\f.txt" });
+    const std::string Folders[] = { dir / "D\\dot.", dir / "D\\blank " };
+    for (const std::string& sFolder : Folders)
+    {
+        ASSERT_TRUE(Make_Long_Dir(sFolder)) << sFolder;
+        ASSERT_TRUE(Make_Long_File(sFolder + "\\f.txt")) << sFolder;
+    }
+
+    PathBuffer destination(dir / "D");
+    EXPECT_TRUE(Delete_Directory(destination.sz));
+
+    EXPECT_FALSE(Exists(dir / "D\\A")) << "a plain folder goes";
+    for (const std::string& sFolder : Folders)
+    {
+        EXPECT_TRUE(Long_Exists(sFolder + "\\f.txt")) << sFolder;
+        Remove_Long_File(sFolder + "\\f.txt");
+        Remove_Long_Dir(sFolder);
+    }
+    EXPECT_TRUE(Dir_Exists(dir / "D"));
+}
+
 TEST(ComponentTree, TrailingBackslashIsTakenFromTheCallersText)
 {
     ScratchDir dir;
@@ -895,6 +924,228 @@ TEST(ProgramFiles, NoListOrNoTextDeletesNothing)
         EXPECT_FALSE(Remove_Program_Files(""));
     }
     EXPECT_TRUE(File_Exists(dir / "x.dll"));
+}
+
+// Each list line against a real directory: the files deleted are exactly
+// those that a DeleteFileA per entry deletes.
+namespace {
+
+struct ListedNameCase
+{
+    const char* szName;
+    std::vector<std::string> create;        // in the directory; a trailing backslash makes a folder
+    std::vector<std::string> lines;         // the entries' file names, in the vector's order
+    std::vector<std::string> shortOf;       // files whose 8.3 names are listed too, after the lines
+    std::vector<std::string> gone;          // what both take away; everything else stays
+};
+
+const ListedNameCase listedNameCases[] = {
+    { "existing_and_missing",
+      { "a.dll", "b.dll", "keep.txt" }, { "a.dll", "b.dll", "missing.dll" }, {}, { "a.dll", "b.dll" } },
+    { "other_letter_case",
+      { "Mixed.Dll", "keep.txt", "other.txt" }, { "MIXED.DLL", "keep.TXT " }, {}, { "Mixed.Dll", "keep.txt" } },
+    { "two_spellings_of_one_file",
+      { "x.dll", "keep.txt" }, { "X.DLL", "x.dll" }, {}, { "x.dll" } },
+    { "short_name",
+      { "Long File Name.data", "Other Long Name.data" }, {}, { "Long File Name.data" }, { "Long File Name.data" } },
+    { "short_and_long_name_of_one_file",
+      { "Long File Name.data", "keep.txt" }, { "Long File Name.data" }, { "Long File Name.data" },
+      { "Long File Name.data" } },
+    { "folder_part",
+      { "x.dll", "sub\\x.dll", "sub\\y.dll", "keep.txt", "stay.txt" }, { "sub\\x.dll", "sub\\y.dll", "sub/keep.txt" }, {},
+      { "x.dll", "keep.txt" } },
+    { "trailing_dot_and_blank",
+      { "t.dll", "u.dll", "v", "keep.txt" }, { "t.dll.", "u.dll ", "v.." }, {}, { "t.dll", "u.dll", "v" } },
+    { "wildcards",
+      { "w1.dll", "w2.dll" }, { "w?.dll", "*.dll", "w<.dll", "w1.dll:stream" }, {}, {} },
+    { "name_of_a_directory",
+      { "folder\\", "folder\\inner.dll" }, { "folder", "folder\\", "" }, {}, {} },
+    { "dot_names",
+      { "d\\", "e.dll" }, { ".", "..", "d\\..", "d\\.\\e.dll" }, {}, { "e.dll" } },
+};
+
+void PrintTo(const ListedNameCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ListedNames : public ::testing::TestWithParam<ListedNameCase> {};
+
+// Every entry below sRoot, sorted; folders end with a backslash.
+void Collect_Tree(const std::string& sRoot, const std::string& sPrefix, std::vector<std::string>* pItems)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA((sRoot + "\\" + sPrefix + "*").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        std::string sName = data.cFileName;
+        if (sName == "." || sName == "..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            pItems->push_back(sPrefix + sName + "\\");
+            Collect_Tree(sRoot, sPrefix + sName + "\\", pItems);
+        }
+        else
+            pItems->push_back(sPrefix + sName);
+    } while (FindNextFileA(hFind, &data));
+    FindClose(hFind);
+}
+
+std::vector<std::string> Tree_Of(const std::string& sRoot)
+{
+    std::vector<std::string> items;
+    Collect_Tree(sRoot, "", &items);
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// The lines, then the 8.3 names of the files in shortOf, as listed in sDir.
+std::vector<std::string> Lines_For(const ListedNameCase& c, const std::string& sDir)
+{
+    std::vector<std::string> lines = c.lines;
+    for (const std::string& sLong : c.shortOf)
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = FindFirstFileA((sDir + "\\" + sLong).c_str(), &data);
+        EXPECT_NE(INVALID_HANDLE_VALUE, hFind) << sLong;
+        if (hFind == INVALID_HANDLE_VALUE)
+            continue;
+        FindClose(hFind);
+        EXPECT_STRNE("", data.cAlternateFileName) << sLong << " has no 8.3 name";
+        EXPECT_STRNE(sLong.c_str(), data.cAlternateFileName);
+        lines.push_back(data.cAlternateFileName);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_P(ListedNames, DeleteWhatADeletionPerEntryDeletes)
+{
+    const ListedNameCase& c = GetParam();
+    ScratchDir dir;
+    const std::string sOne = dir / "one";       // a DeleteFileA per entry
+    const std::string sTwo = dir / "two";       // Remove_Program_Files
+    for (const std::string& sDir : { sOne, sTwo })
+    {
+        ASSERT_TRUE(Make_Dirs(sDir));
+        Build_Tree(sDir, c.create);
+    }
+    std::vector<std::string> before = Tree_Of(sOne);
+
+    // The entry's directory joined with the name and extension of the line.
+    for (const std::string& sLine : Lines_For(c, sOne))
+    {
+        char szName[PATH_PART_SIZE];
+        char szExt[PATH_PART_SIZE];
+        char szPath[PATH_SIZE];
+        ASSERT_TRUE(Split_Path(sLine.c_str(), nullptr, nullptr, szName, szExt)) << sLine;
+        ASSERT_TRUE(Make_Path(szPath, sizeof(szPath), nullptr, (sOne + "\\").c_str(), szName, szExt)) << sLine;
+        DeleteFileA(szPath);
+    }
+
+    std::vector<FileEntry> entries;
+    for (const std::string& sLine : Lines_For(c, sTwo))
+        entries.push_back(Make_Entry(sTwo + "\\", sLine));
+    FileListScope list(entries);
+    PathBuffer destination(sTwo);
+    EXPECT_TRUE(Remove_Program_Files(destination.sz));
+
+    std::vector<std::string> expected;
+    for (const std::string& sItem : before)
+        if (std::find(c.gone.begin(), c.gone.end(), sItem) == c.gone.end())
+            expected.push_back(sItem);
+    EXPECT_EQ(expected, Tree_Of(sOne)) << "a DeleteFileA per entry";
+    EXPECT_EQ(Tree_Of(sOne), Tree_Of(sTwo)) << "Remove_Program_Files against a DeleteFileA per entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, ListedNames, ::testing::ValuesIn(listedNameCases));
+
+// What one listing tells about the names of a directory.
+namespace {
+
+struct NameLookupCase
+{
+    const char* szName;
+    const char* szAsked;        // below the directory
+    bool bMayExist;
+};
+
+// In a directory holding Quilan.dll, Long File Name.data and the folder Sub
+// with its own Quilan.dll.
+const NameLookupCase nameLookupCases[] = {
+    { "listed_name", "Quilan.dll", true },
+    { "other_letter_case", "QUILAN.DLL", true },
+    { "long_name_with_blanks", "long file name.DATA", true },
+    { "folder", "Sub", true },
+    { "missing_name", "Parley.dll", false },
+    { "name_in_a_folder", "Sub\\Quilan.dll", true },
+    { "missing_in_a_folder", "Sub\\Parley.dll", false },
+    { "prefix_of_a_name", "Quilan", false },
+    { "missing_folder", "Gone\\Quilan.dll", true },
+    { "trailing_dot", "Parley.dll.", true },
+    { "trailing_blank", "Parley.dll ", true },
+    { "question_mark", "Quil?n.dll", true },
+    { "star", "*.dll", true },
+    { "stream", "Parley.dll:data", true },
+    { "empty_name", "", true },
+};
+
+void PrintTo(const NameLookupCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class NameLookup : public ::testing::TestWithParam<NameLookupCase> {};
+
+} // namespace
+
+TEST_P(NameLookup, IsCertainOnlyOfNamesNotThere)
+{
+    const NameLookupCase& c = GetParam();
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "Quilan.dll", "Long File Name.data", "Sub\\Quilan.dll" });
+
+    DirectoryNames names;
+    EXPECT_EQ(c.bMayExist, names.May_Exist((dir / c.szAsked).c_str())) << c.szAsked;
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, NameLookup, ::testing::ValuesIn(nameLookupCases));
+
+TEST(NameLookup, ShortNameMatchesAndForgettingOneNameForgetsBoth)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "Long File Name.data", "Other.dll" });
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA((dir / "Long File Name.data").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    FindClose(hFind);
+    std::string sShort = dir / data.cAlternateFileName;
+    ASSERT_STRNE("", data.cAlternateFileName);
+
+    DirectoryNames names;
+    EXPECT_TRUE(names.May_Exist(sShort.c_str()));
+    names.Forget((dir / "LONG FILE NAME.DATA").c_str());
+    EXPECT_FALSE(names.May_Exist(sShort.c_str()));
+    EXPECT_FALSE(names.May_Exist((dir / "Long File Name.data").c_str()));
+    EXPECT_TRUE(names.May_Exist((dir / "other.DLL").c_str())) << "the other file is still there";
+}
+
+TEST(NameLookup, DirectoryIsListedOnceAndAnsweredFromThatListing)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "a.dll" });
+    DirectoryNames names;
+    EXPECT_FALSE(names.May_Exist((dir / "late.dll").c_str()));
+    Build_Tree(dir.Path(), { "late.dll" });
+    EXPECT_FALSE(names.May_Exist((dir / "late.dll").c_str())) << "answered from the first listing";
+    EXPECT_TRUE(names.May_Exist((dir / "a.dll").c_str()));
+
+    DirectoryNames fresh;
+    EXPECT_TRUE(fresh.May_Exist((dir / "late.dll").c_str()));
 }
 
 // --- paths that would not fit their buffers --------------------------------
