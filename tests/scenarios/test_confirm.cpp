@@ -19,7 +19,7 @@
 #include "files.h"
 #include "fixture_lib.h"
 #include "process.h"
-#include "registry.h"
+#include "keys.h"
 #include "resource_ids.h"
 #include "scenario.h"
 

@@ -16,7 +16,7 @@
 #include "files.h"
 #include "fixture_lib.h"
 #include "process.h"
-#include "registry.h"
+#include "keys.h"
 #include "scenario.h"
 
 namespace {

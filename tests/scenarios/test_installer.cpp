@@ -18,7 +18,7 @@
 #include "fixture_lib.h"
 #include "machine_state.h"
 #include "process.h"
-#include "registry.h"
+#include "keys.h"
 #include "resource_ids.h"
 #include "scenario.h"
 

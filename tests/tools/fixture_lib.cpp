@@ -7,7 +7,7 @@
 
 #include "files.h"
 #include "process.h"
-#include "registry.h"
+#include "keys.h"
 
 const char FixtureMakerKey[] = "SOFTWARE\\Kelvarin";
 const char FixtureQuilanKey[] = "SOFTWARE\\Kelvarin\\Quilan";

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "regfncs.h"
-#include "registry.h"
+#include "keys.h"
 #include "resource_ids.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "files.h"
 #include "launch.h"
 #include "program.h"
-#include "registry.h"
+#include "keys.h"
 #include "text.h"
 
 namespace {

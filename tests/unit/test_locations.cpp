@@ -10,7 +10,7 @@
 #include "files.h"
 #include "process.h"
 #include "regfncs.h"
-#include "registry.h"
+#include "keys.h"
 #include "resource_ids.h"
 #include "winversion.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files.h"
-#include "registry.h"
+#include "keys.h"
 #include "regfncs.h"
 
 namespace {

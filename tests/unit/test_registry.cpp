@@ -13,7 +13,7 @@
 
 #include "process.h"
 #include "regfncs.h"
-#include "registry.h"
+#include "keys.h"
 #include "resource_ids.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "files.h"
 #include "process.h"
 #include "program.h"
-#include "registry.h"
+#include "keys.h"
 #include "version_report.h"
 
 namespace {
