@@ -27,22 +27,11 @@ void Free_Argument_Table()
 
 } // namespace
 
-LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+extern const UINT StartMessage = WM_LAUNCH;
+
+void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
-    switch (nMessage)
-    {
-    case WM_CREATE:
-        SendMessageA(hWindow, WM_LAUNCH, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_LAUNCH:
-        Launch_Uninstaller(hWindow, wParam, lParam);
-        return 0;
-    default:
-        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
-    }
+    Launch_Uninstaller(hWindow, wParam, lParam);
 }
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow)
