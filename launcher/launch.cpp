@@ -13,7 +13,7 @@
 
 char ForwardArgs[FORWARD_COUNT][FORWARD_SIZE];
 int ForwardCount = 0;
-char LauncherDir[260];
+char LauncherDir[PATH_SIZE];
 
 namespace {
 
