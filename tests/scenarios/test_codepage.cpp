@@ -150,9 +150,9 @@ TEST_P(CodePageUninstall, RemovesTheComponentAndKeepsTheRest)
 
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Hopstart.exe"));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
-    for (const ScenarioDialog* pDialog : dialogs)
+    for (const SeenDialog* pDialog : dialogs)
     {
         EXPECT_EQ("Sweepnet.exe", pDialog->sProcess);
         EXPECT_EQ(UninstCaption, pDialog->sCaption);

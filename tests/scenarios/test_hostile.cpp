@@ -244,9 +244,9 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
 
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(answers.size(), dialogs.size());
-    const ScenarioDialog& box = *dialogs.back();
+    const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(Caption, box.sCaption);
     EXPECT_EQ(c.szMessage, box.Message());

@@ -265,7 +265,7 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     ScenarioResult run = Run_Scenario(sCommand, answers);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     // What is left is worth seeing even after an unexpected dialog.
     EXPECT_EQ(answers.size(), dialogs.size());
     for (size_t i = 0; i + 1 < dialogs.size(); ++i)

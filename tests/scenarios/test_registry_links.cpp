@@ -77,7 +77,7 @@ TEST_F(RegistryLinks, GoAsLinksAndWhatTheyPointToStays)
     ScenarioResult run = Run_Scenario(Quote(sProgram), { "press 100", "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size()) << "a usage warning or a failure came in between";
     EXPECT_EQ(Uninstalled, dialogs[1]->Message());
 

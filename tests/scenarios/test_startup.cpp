@@ -54,10 +54,10 @@ std::string Case_Name(const ::testing::TestParamInfo<VersionCase>& info)
 void Expect_One_Box(const ScenarioResult& run, const std::string& sMessage, int nExitCode)
 {
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    const ScenarioDialog& box = *dialogs[0];
-    EXPECT_EQ(run.dwStartPid, box.dwPid);
+    const SeenDialog& box = *dialogs[0];
+    EXPECT_EQ(run.dwStartPid, box.dwProcessId);
     EXPECT_EQ(Caption, box.sCaption);
     EXPECT_EQ(sMessage, box.Message());
     EXPECT_EQ("OK", box.Text(IDOK));

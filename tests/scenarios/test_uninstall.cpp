@@ -165,15 +165,15 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
     // The confirmation, answered once, then the success message; nothing else.
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
-    const ScenarioDialog& confirm = *dialogs[0];
-    EXPECT_EQ(run.dwStartPid, confirm.dwPid);
+    const SeenDialog& confirm = *dialogs[0];
+    EXPECT_EQ(run.dwStartPid, confirm.dwProcessId);
     EXPECT_EQ(Caption, confirm.sCaption);
     ASSERT_NE(nullptr, confirm.Control(NextButton));
     EXPECT_EQ(std::vector<std::string>{ c.szAnswer }, confirm.answers);
-    const ScenarioDialog& box = *dialogs[1];
-    EXPECT_EQ(run.dwStartPid, box.dwPid);
+    const SeenDialog& box = *dialogs[1];
+    EXPECT_EQ(run.dwStartPid, box.dwProcessId);
     EXPECT_FALSE(box.bAgain);
     EXPECT_EQ(Caption, box.sCaption);
     // A file that could not go keeps the component directory, and the box
