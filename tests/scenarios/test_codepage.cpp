@@ -17,13 +17,12 @@
 #include "fixture_lib.h"
 #include "process.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
 const std::string SO = "\x83\x5C";      // a katakana letter
 const std::string HYO = "\x95\x5C";     // a kanji
-const char UninstCaption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 
 struct NamesCase
 {

@@ -18,25 +18,13 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
-#include "process.h"
 #include "keys.h"
+#include "process.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char NoGameDir[] = "Cannot find Game Directory.";
-const char NoList[] = "Could not locate Sweepnet.RML.";
-
-const char ConfirmFirst[] = "This program will uninstall Vodavi Rizidira Zovozoduze from your system.";
-const char ConfirmSecond[] =
-    "Please save any files you do not want removed before continuing with the uninstallation. ";
-const char ConfirmClosing[] =
-    "Click Cancel button to quit the Uninstall program. Click Next to continue with the uninstallation.";
-const char WarningFirst[] =
-    "There are other products that need the Vodavi Rizidira Zovozoduze.  If you choose to remove the "
-    "Vodavi Rizidira Zovozoduze, you may not be able to run those products.";
 
 // Control ids of ConfirmDialog; the separator's -1 reads as 65535.
 const int IdNext = IDC_NEXT;
@@ -62,7 +50,7 @@ const char* Role_Name(Role role)
 void Expect_Role(const SeenDialog& dialog, Role role)
 {
     SCOPED_TRACE(Role_Name(role));
-    EXPECT_EQ(Caption, dialog.sCaption);
+    EXPECT_EQ(UninstCaption, dialog.sCaption);
     EXPECT_EQ("&Next", dialog.Text(IdNext));
     EXPECT_EQ("&Cancel", dialog.Text(IdCancel));
     EXPECT_EQ(role == WARNING ? WarningFirst : ConfirmFirst, dialog.Text(IdFirst));
@@ -89,7 +77,7 @@ void Expect_Role(const SeenDialog& dialog, Role role)
 // Which role a description shows, told by its first paragraph.
 bool Role_Of(const SeenDialog& dialog, Role* pRole)
 {
-    if (dialog.sCaption != Caption || dialog.Control(IdFirst) == nullptr)
+    if (dialog.sCaption != UninstCaption || dialog.Control(IdFirst) == nullptr)
         return false;
     if (dialog.Text(IdFirst) == WarningFirst)
         *pRole = WARNING;
@@ -325,7 +313,7 @@ TEST_P(ConfirmNotReached, ShowsOneBoxAndRemovesNothing)
         Expect_Role(*dialogs[0], WARNING);
     }
     const SeenDialog& box = *dialogs.back();
-    EXPECT_EQ(Caption, box.sCaption);
+    EXPECT_EQ(UninstCaption, box.sCaption);
     EXPECT_EQ(c.szMessage, box.Message());
     EXPECT_EQ("OK", box.Text(IDOK));
     EXPECT_EQ(1, box.Button_Count());

@@ -16,17 +16,17 @@
 
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "machine_state.h"
 #include "process.h"
-#include "keys.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
 const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
                                        "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",

@@ -18,18 +18,13 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
-#include "process.h"
 #include "keys.h"
+#include "process.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
-const char LaunchCaption[] = "Vodavi Rizidira Zovozoduze Uninstall Program";
-const char NotFound[] = "Could not find Sweepnet.exe.";
-const char GateCaption[] = "Windows Version Check";
-const char WrongVersion[] = "This version of Hopstart is a Windows 95/98/NT Product.";
-const char UninstCaption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const char LauncherClass[] = "Sweepnet Launcher";
 const char RecordVariable[] = "SWEEPNET_STANDIN_RECORD";
 
@@ -789,7 +784,7 @@ TEST_P(LauncherGate, RefusesWin31)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    Expect_Box(*dialogs[0], GateCaption, WrongVersion);
+    Expect_Box(*dialogs[0], GateCaption, LaunchWrongVersion);
     EXPECT_EQ(-1, Start_Exit_Code(run));
     EXPECT_TRUE(run.windows.empty());
     Expect_Nothing_Started(run, record);

@@ -11,13 +11,12 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
-#include "process.h"
 #include "keys.h"
+#include "process.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 
 struct PlantedLink
 {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "regfncs.h"
 #include "keys.h"
+#include "regfncs.h"
 #include "resource_ids.h"
 
 namespace {

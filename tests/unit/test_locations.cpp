@@ -8,9 +8,9 @@
 
 #include "args.h"
 #include "files.h"
+#include "keys.h"
 #include "process.h"
 #include "regfncs.h"
-#include "keys.h"
 #include "resource_ids.h"
 #include "winversion.h"
 

@@ -14,6 +14,7 @@
 
 #include "process.h"
 #include "resource_ids.h"
+#include "ui_texts.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ struct ProgramCase
 
 const ProgramCase programCases[] = {
     { "Sweepnet.exe", "Vodavi Rizidira Zovozoduze Uninstaller", "UNINST",
-      IDS_UNINST_WRONG_VERSION, "This version of Sweepnet is a Windows 95\\98\\NT Product." },
+      IDS_UNINST_WRONG_VERSION, UninstWrongVersion },
     { "Hopstart.exe", "Vodavi Rizidira Zovozoduze Uninstall Launcher", MAKEINTRESOURCEA(IDI_LAUNCHER),
-      IDS_LAUNCH_WRONG_VERSION, "This version of Hopstart is a Windows 95/98/NT Product." },
+      IDS_LAUNCH_WRONG_VERSION, LaunchWrongVersion },
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -124,7 +125,7 @@ TEST_P(ProgramResources, VersionInformationNamesTheProduct)
     EXPECT_EQ(pFixed->dwFileVersionMS, 0x00010000u);
 
     struct { const char* szKey; std::string sExpected; } values[] = {
-        { "ProductName", "Vodavi Rizidira Zovozoduze" },
+        { "ProductName", ComponentName },
         { "FileDescription", GetParam().szDescription },
         { "FileVersion", "1.0.0.0" },
         { "CompanyName", "Kelvarin" },
