@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include "paths.h"
+
 struct FileEntry
 {
-    char szDirectory[260];      // ends with a backslash as the reader fills it
+    char szDirectory[PATH_SIZE];      // ends with a backslash as the reader fills it
     char szFileName[256];       // relative to szDirectory; may be empty
     DWORD dwReserved1;
     DWORD dwReserved2;

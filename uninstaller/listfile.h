@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include "paths.h"
+
 class ListFile
 {
 public:
@@ -30,12 +32,12 @@ public:
 private:
     FILE* pStream;
     struct _stat Status;
-    char szName[260];
+    char szName[PATH_SIZE];
     bool bOpen;
 };
 
 // Put in front of the name on the first and on the second attempt to open.
-extern char szOpenPrefix[260];
-extern char szRetryPrefix[260];
+extern char szOpenPrefix[PATH_SIZE];
+extern char szRetryPrefix[PATH_SIZE];
 
 #endif

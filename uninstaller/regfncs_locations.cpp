@@ -19,6 +19,11 @@ const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ex
 
 namespace {
 
+// The Programs folder lies at least this far below its root (as in
+// C:\Windows\Start Menu\Programs): the link folder's walk goes up from
+// below it, and a value nearer the root would let it reach far above.
+const int MIN_PROGRAMS_LEVELS = 2;
+
 // The directory of the running program, ending with a backslash; empty when
 // the argument table does not know the program's path.
 void Own_Directory(char* szDir)
@@ -59,9 +64,8 @@ void Get_Programs_Folder(char* szProgramsFolder)
     Read_Text_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
     // A value that is a root, relative, or too near its root (as "C:\",
-    // "\" or "C:" read, or a number read as text) would make the link
-    // folder's walk reach folders far above it: it counts as missing.
-    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < 2)
+    // "\" or "C:" read, or a number read as text) counts as missing.
+    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < MIN_PROGRAMS_LEVELS)
         szProgramsFolder[0] = '\0';
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbox.h"
 #include "process.h"
 #include "resource_ids.h"
 #include "ui_texts.h"
@@ -145,7 +146,7 @@ TEST_P(ProgramResources, VersionInformationNamesTheProduct)
 TEST_P(ProgramResources, CarriesItsIconAndGateText)
 {
     EXPECT_NE(FindResourceA(hModule, GetParam().szIcon, MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
-    char szText[260];
+    char szText[TEXT_SIZE];
     ASSERT_GT(LoadStringA(hModule, GetParam().idVersionText, szText, sizeof(szText)), 0);
     EXPECT_STREQ(szText, GetParam().szVersionText);
 }

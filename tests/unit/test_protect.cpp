@@ -13,6 +13,7 @@
 
 #include "files.h"
 #include "keys.h"
+#include "paths.h"
 #include "regfncs.h"
 
 namespace {
@@ -327,7 +328,7 @@ TEST_F(ProtectedTree, ComponentDirectoryIsNotEmptied)
 {
     for (const char* sz : { "P", "P\\", "", "P\\Sub\\.." })
     {
-        char szDir[260];
+        char szDir[PATH_SIZE];
         lstrcpynA(szDir, Path(sz).c_str(), sizeof(szDir));
         EXPECT_TRUE(Remove_Component_Directory(szDir));
         EXPECT_FALSE(Delete_Directory(szDir)) << sz;
@@ -337,7 +338,7 @@ TEST_F(ProtectedTree, ComponentDirectoryIsNotEmptied)
         EXPECT_TRUE(Exists(sz)) << sz;
 
     // Below it the removal works as ever.
-    char szSub[260];
+    char szSub[PATH_SIZE];
     lstrcpynA(szSub, Path("P\\Sub").c_str(), sizeof(szSub));
     EXPECT_TRUE(Delete_Directory(szSub));
     EXPECT_FALSE(Exists("P\\Sub"));
