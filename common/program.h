@@ -16,6 +16,9 @@ struct ProgramInfo
     UINT idsNotFoundCaption;    // caption and text of Show_Not_Found_Box
     UINT idsNotFoundText;
     UINT idsCaptionName;        // fills the caption's %s; 0 when the caption has none
+    UINT idsNoArgsCaption;      // caption and text when the argument table cannot be made
+    UINT idsNoArgsText;
+    bool bRestoreRunning;       // a running instance found at start is restored, then brought forward
 };
 
 extern const ProgramInfo Program;

@@ -2,8 +2,6 @@
 // teardown after the message loop.
 #include <windows.h>
 
-#include <new>
-
 #include "args.h"
 #include "confirm_dialog.h"
 #include "findfile.h"
@@ -13,9 +11,9 @@
 #include "program.h"
 #include "regfncs.h"
 #include "resource_ids.h"
+#include "startup.h"
 #include "text.h"
 #include "trace.h"
-#include "winversion.h"
 
 namespace {
 
@@ -138,23 +136,9 @@ bool Process_Arguments(ArgumentTable*)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int)
 {
     AppInstance = hInstance;
-
-    HWND hRunning = FindWindowA(AppName, nullptr);
-    if (hRunning)
-    {
-        SetForegroundWindow(hRunning);
-        return 0;
-    }
-
-    if (!Check_Windows_Version(hInstance))
-        return -1;
-
-    ArgumentTablePtr = new (std::nothrow) ArgumentTable(hInstance, GetCommandLineA());
-    if (!ArgumentTablePtr)
-    {
-        Show_Message_Box(hInstance, IDS_UNINST_ERROR, IDS_UNINST_NO_ARGS, nullptr);
-        return 0;
-    }
+    int nExit = 0;
+    if (!Start_Program(hInstance, &nExit))
+        return nExit;
 
     // Work from the directory that holds this copy of the program, never
     // from the component directory that is about to go.

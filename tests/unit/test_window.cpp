@@ -16,7 +16,7 @@
 #include "process.h"
 #include "program.h"
 
-const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0 };
+const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0, 0, 0, false };
 HINSTANCE AppInstance = nullptr;
 char AppName[100] = "Sweepnet Frame Test";
 bool Process_Arguments(ArgumentTable*) { return true; }
