@@ -107,14 +107,8 @@ public:
         std::string sText;
         if (!Read_File(sPath, &sText))
             return starts;
-        size_t nPos = 0;
-        while (nPos < sText.size())
+        for (const std::string& sLine : Lines_Of(sText))
         {
-            size_t nEnd = sText.find("\r\n", nPos);
-            if (nEnd == std::string::npos)
-                nEnd = sText.size();
-            std::string sLine = sText.substr(nPos, nEnd - nPos);
-            nPos = nEnd + 2;
             if (sLine.compare(0, 8, "command=") == 0)
                 starts.push_back(StandinStart{ sLine.substr(8), "", "" });
             else if (!starts.empty() && sLine.compare(0, 7, "module=") == 0)

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "files.h"
+
 std::vector<const SeenDialog*> ScenarioResult::New_Dialogs() const
 {
     std::vector<const SeenDialog*> list;
@@ -113,17 +115,9 @@ std::string Text_Of(const std::map<std::string, std::string>& fields, const char
 
 void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
 {
-    size_t nPos = 0;
     SeenDialog* pLast = nullptr;
-    while (nPos < sTranscript.size())
+    for (const std::string& sLine : Lines_Of(sTranscript))
     {
-        size_t nEnd = sTranscript.find('\n', nPos);
-        if (nEnd == std::string::npos)
-            nEnd = sTranscript.size();
-        std::string sLine = sTranscript.substr(nPos, nEnd - nPos);
-        nPos = nEnd + 1;
-        if (!sLine.empty() && sLine.back() == '\r')
-            sLine.pop_back();
         size_t nWord = sLine.find_first_not_of(' ');
         if (nWord == std::string::npos)
             continue;

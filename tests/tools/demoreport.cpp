@@ -35,24 +35,6 @@ bool Starts_With(const std::string& s, const char* szPrefix)
     return s.compare(0, strlen(szPrefix), szPrefix) == 0;
 }
 
-std::vector<std::string> Lines_Of(const std::string& sText)
-{
-    std::vector<std::string> lines;
-    size_t nPos = 0;
-    while (nPos < sText.size())
-    {
-        size_t nEnd = sText.find('\n', nPos);
-        if (nEnd == std::string::npos)
-            nEnd = sText.size();
-        std::string sLine = sText.substr(nPos, nEnd - nPos);
-        if (!sLine.empty() && sLine.back() == '\r')
-            sLine.pop_back();
-        lines.push_back(sLine);
-        nPos = nEnd + 1;
-    }
-    return lines;
-}
-
 // What a report says is there, each line without its "present ".
 struct Report
 {
