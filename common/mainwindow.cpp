@@ -2,6 +2,14 @@
 
 #include "program.h"
 
+namespace {
+
+// Room the class reserves in each window; the programs never read or write
+// it, but the class has always been registered with it.
+const int WINDOW_EXTRA_BYTES = 4;
+
+} // namespace
+
 MainWindow* MainWindowPtr = nullptr;
 
 void Setup_Window_Class(HINSTANCE hInstance)
@@ -10,7 +18,7 @@ void Setup_Window_Class(HINSTANCE hInstance)
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = Main_Window_Proc;
     wc.cbClsExtra = 0;
-    wc.cbWndExtra = 4;
+    wc.cbWndExtra = WINDOW_EXTRA_BYTES;
     wc.hInstance = hInstance;
     wc.hIcon = LoadIconA(hInstance, Program.szIcon);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -29,6 +37,28 @@ MainWindow::MainWindow(HINSTANCE hInstance) : hWnd(nullptr)
     if (!hCreated)
         ExitProcess(0);
     hWnd = hCreated;
+}
+
+LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    // The start message is a program's own number, so it cannot be a case label.
+    if (nMessage == StartMessage)
+    {
+        Run_Work(hWindow, wParam, lParam);
+        return 0;
+    }
+    switch (nMessage)
+    {
+    case WM_CREATE:
+        // Sent, not posted: the whole work runs inside the window's creation.
+        SendMessageA(hWindow, StartMessage, wParam, lParam);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
+    }
 }
 
 LRESULT CALLBACK Main_Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)

@@ -12,8 +12,12 @@ public:
     // inside WM_CREATE, is done. A failed creation ends the process (code 0).
     explicit MainWindow(HINSTANCE hInstance);
 
-    // The program's window procedure; each program supplies the body.
-    virtual LRESULT Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    // The frame both programs share: WM_CREATE sends StartMessage (program.h)
+    // to the window, passing on its wParam and lParam, and answers 0;
+    // StartMessage runs Run_Work and answers 0; WM_DESTROY posts the quit
+    // message (code 0) and answers 0; every other message takes
+    // DefWindowProcA. Called only through Main_Window_Proc.
+    LRESULT Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
     HWND hWnd;
 };
@@ -27,6 +31,8 @@ extern char AppName[100];
 // Registers the window class; a failure ends the process (code 0).
 void Setup_Window_Class(HINSTANCE hInstance);
 
+// The class's window procedure: hands every message to MainWindowPtr's
+// Window_Proc once WM_CREATE has bound it; before that, to DefWindowProcA.
 LRESULT CALLBACK Main_Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
 // Returns the code carried by the quit message.

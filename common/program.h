@@ -1,5 +1,6 @@
 // What tells the two programs apart inside the shared start-up kit. Each
-// program defines Program, AppName and its Process_Arguments.
+// program defines Program, AppInstance, AppName (mainwindow.h), its
+// Process_Arguments, StartMessage and Run_Work.
 #ifndef SWEEPNET_PROGRAM_H
 #define SWEEPNET_PROGRAM_H
 
@@ -15,6 +16,9 @@ struct ProgramInfo
     UINT idsNotFoundCaption;    // caption and text of Show_Not_Found_Box
     UINT idsNotFoundText;
     UINT idsCaptionName;        // fills the caption's %s; 0 when the caption has none
+    UINT idsNoArgsCaption;      // caption and text when the argument table cannot be made
+    UINT idsNoArgsText;
+    bool bRestoreRunning;       // a running instance found at start is restored, then brought forward
 };
 
 extern const ProgramInfo Program;
@@ -24,5 +28,15 @@ extern HINSTANCE AppInstance;
 
 // The program's argument hook: true when start-up is to go on.
 bool Process_Arguments(ArgumentTable* pTable);
+
+// The program's private start message: the window's WM_CREATE sends it to
+// the window, and the program's work runs on it (mainwindow.h).
+extern const UINT StartMessage;
+
+// The program's work on StartMessage, with the window handle and the
+// parameters the message brought. On every path it ends by sending
+// WM_DESTROY to hWindow with the same wParam and lParam, which posts the
+// quit message.
+void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -3,16 +3,12 @@
 // uninstaller is copied and started.
 #include <windows.h>
 
-#include <new>
-
 #include "args.h"
 #include "launch.h"
 #include "mainwindow.h"
-#include "msgbox.h"
 #include "paths.h"
 #include "program.h"
-#include "resource_ids.h"
-#include "winversion.h"
+#include "startup.h"
 
 namespace {
 
@@ -27,22 +23,11 @@ void Free_Argument_Table()
 
 } // namespace
 
-LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+extern const UINT StartMessage = WM_LAUNCH;
+
+void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
-    switch (nMessage)
-    {
-    case WM_CREATE:
-        SendMessageA(hWindow, WM_LAUNCH, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_LAUNCH:
-        Launch_Uninstaller(hWindow, wParam, lParam);
-        return 0;
-    default:
-        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
-    }
+    Launch_Uninstaller(hWindow, wParam, lParam);
 }
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow)
@@ -51,26 +36,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
     PrevInstance = hPrevInstance;
     CmdShow = nCmdShow;
 
-    // Another launcher is at work (its box is open): bring it to the user.
-    HWND hRunning = FindWindowA(AppName, nullptr);
-    if (hRunning)
-    {
-        ShowWindow(hRunning, SW_RESTORE);
-        SetForegroundWindow(hRunning);
-        return 0;
-    }
-
-    if (!Check_Windows_Version(hInstance))
-        return -1;
-
     Clear_Forward_Args();
-
-    ArgumentTablePtr = new (std::nothrow) ArgumentTable(hInstance, GetCommandLineA());
-    if (!ArgumentTablePtr)
-    {
-        Show_Message_Box(hInstance, IDS_LAUNCH_ERROR, IDS_LAUNCH_NO_ARGS, nullptr);
-        return 0;
-    }
+    int nExit = 0;
+    if (!Start_Program(hInstance, &nExit))
+        return nExit;
 
     if (!Process_Arguments(ArgumentTablePtr))
     {

@@ -7,12 +7,13 @@
 #include "msgbox.h"
 #include "paths.h"
 #include "program.h"
+#include "registry.h"
 #include "text.h"
 #include "version_report.h"
 
 char ForwardArgs[FORWARD_COUNT][FORWARD_SIZE];
 int ForwardCount = 0;
-char LauncherDir[260];
+char LauncherDir[PATH_SIZE];
 
 namespace {
 
@@ -57,13 +58,11 @@ void Registry_Candidate(char* szSource)
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QuilanKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
     char szValue[PATH_SIZE];
-    memset(szValue, 0, sizeof(szValue));
-    DWORD dwSize = sizeof(szValue);
-    LONG nResult = RegQueryValueExA(hKey, "InstallPath", nullptr, nullptr,
-                                    reinterpret_cast<BYTE*>(szValue), &dwSize);
+    // A value that fills the buffer is taken up to a terminator in it; one
+    // without any is not a path we hold.
+    bool bRead = Read_Text_Value(hKey, "InstallPath", szValue, FULL_VALUE_HOLDS_TERMINATOR);
     RegCloseKey(hKey);
-    // A value that fills the buffer without a terminator is not a path we hold.
-    if (nResult != ERROR_SUCCESS || !memchr(szValue, '\0', sizeof(szValue)))
+    if (!bRead)
         return;
     char szDir[PATH_SIZE];
     if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Name(szSource, szDir, UNINSTALLER_NAME))

@@ -7,6 +7,8 @@
 
 #include <stddef.h>
 
+#include "paths.h"
+
 enum
 {
     FORWARD_COUNT = 10,
@@ -22,7 +24,7 @@ extern char ForwardArgs[FORWARD_COUNT][FORWARD_SIZE];
 extern int ForwardCount;
 
 // The launcher's own directory, ending in a backslash; empty when unknown.
-extern char LauncherDir[260];
+extern char LauncherDir[PATH_SIZE];
 
 // Empties ForwardArgs before the arguments are handled.
 void Clear_Forward_Args();

@@ -11,6 +11,9 @@ const ProgramInfo Program = {
     IDS_LAUNCH_CAPTION,         // "%s Uninstall Program"
     IDS_COULD_NOT_FIND,
     IDS_LAUNCH_CAPTION_NAME,    // what fills the caption's %s
+    IDS_LAUNCH_ERROR,           // the argument table's failure
+    IDS_LAUNCH_NO_ARGS,
+    true,                       // a running launcher's box is brought back to the user
 };
 
 HINSTANCE AppInstance = nullptr;

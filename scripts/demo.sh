@@ -13,7 +13,8 @@
 #      Xvfb shows them and userplay takes a screenshot of the confirmation,
 #      presses Next and OK.
 #   3. The report: what was installed, what the user saw, what is left, and
-#      the screenshot as PNG. fixture.exe lists the component's pieces.
+#      the screenshot as PNG. fixture.exe lists the component's pieces;
+#      demoreport.exe tells them and the transcript.
 #
 # DISPLAY= make demo  runs the scripted user even on a desktop.
 set -eu
@@ -38,8 +39,8 @@ win_path() {
 component_dir='C:\Program Files\Kelvarin\Quilan'
 start_menu='C:\ProgramData\Microsoft\Windows\Start Menu'
 # What a demo install has that is not the component's: the Start-menu
-# Programs folder and the Shell Folders values that point to it.
-not_component='^present folder C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs$|Explorer\\Shell Folders "'
+# Programs folder (and the Shell Folders values that point to it).
+programs_folder="$start_menu\\Programs"
 
 use_display=
 if [ -n "${DISPLAY:-}" ]; then
@@ -55,7 +56,7 @@ else
     unset SWEEPNET_OWN_DISPLAY
 fi
 
-for tool in "$tests/fixture.exe" "$tests/userplay.exe" "$setup"; do
+for tool in "$tests/fixture.exe" "$tests/userplay.exe" "$tests/demoreport.exe" "$setup"; do
     if [ ! -f "$tool" ]; then
         say "demo: $tool is missing; run make installer first" >&2
         exit 1
@@ -148,117 +149,34 @@ fi
 
 # --- report -------------------------------------------------------------------
 
+# The account comes from demoreport.exe, which reads the fixture's reports
+# and userplay's transcript as the scenarios do.
+report() {
+    wine "$tests/demoreport.exe" "$@" | tr -d '\r'
+}
+
 say
 say "=== Installed by Quilan-Setup.exe (the maker's installer) ==="
-# Files and folders one a line; each key once, with the names of the keys below it.
-grep -E '^present (folder|file  |key   )' "$demo/before.txt" | grep -vE "$not_component" | sed 's/^present //' | awk '
-function flush() { if (top != "") print "key    " top (below != "" ? ", with " below : ""); top = below = "" }
-/^key/ {
-    k = substr($0, 8)
-    if (top != "" && index(k, top "\\") == 1) {
-        below = below (below == "" ? "" : ", ") substr(k, length(top) + 2)
-        next
-    }
-    flush(); top = k; next
-}
-{ flush(); print }
-END { flush() }'
-say "$(grep -c '^present value' "$demo/before.txt") registry values besides; all of it in $demo/before.txt"
+report installed "$(win_path "$demo/before.txt")" --programs-folder "$programs_folder"
+say "All of it in $demo/before.txt"
 say "The uninstall entry's UninstallString, run as Windows runs it: $uninstall_command"
 
 say
 if [ -n "$use_display" ]; then
     say "=== What you saw and answered (userplay's transcript: $transcript) ==="
+    report dialogs "$(win_path "$transcript")" --by-user
 else
     say "=== What the user saw and how userplay answered (transcript: $transcript) ==="
+    report dialogs "$(win_path "$transcript")"
 fi
-# One entry for each dialog as it first showed, with its visible texts and
-# buttons and the answers it took; descriptions of a dialog still open
-# after an answer are left out.
-tr -d '\r' <"$transcript" | awk -v own="$use_display" '
-function field(line, key,    i, s, out, c) {
-    i = index(line, " " key "=")
-    if (i == 0) return ""
-    s = substr(line, i + length(key) + 2)
-    if (substr(s, 1, 1) != "\"") { sub(/ .*/, "", s); return s }
-    out = ""
-    for (i = 2; i <= length(s); i++) {
-        c = substr(s, i, 1)
-        if (c == "\"") break
-        if (c == "\\") {
-            i++
-            c = substr(s, i, 1)
-            if (c == "n" || c == "r" || c == "t") c = " "
-            else if (c == "x") { i += 2; c = "?" }
-        }
-        out = out c
-    }
-    return out
-}
-function flush() {
-    if (!open) return
-    if (texts != "") printf "%s", texts
-    if (buttons != "") printf "     buttons: %s\n", substr(buttons, 1, length(buttons) - 1)
-    if (shots != "") printf "%s", shots
-    if (own && answers == "") answers = "by you"
-    if (answers != "") printf "     answer:  %s\n", answers
-    texts = buttons = answers = shots = ""
-    open = 0
-}
-/^dialog / {
-    if (field($0, "again") == "1") { again = 1; next }
-    flush(); again = 0; open = 1; n++
-    p = field($0, "process")
-    if (p == "" || p == "?") p = "process " field($0, "pid")
-    printf "  %d. %s: \"%s\"\n", n, p, field($0, "caption")
-    next
-}
-/^  control / {
-    if (again || !open || field($0, "visible") != "1") next
-    t = field($0, "text")
-    if (t == "") next
-    if (field($0, "class") == "Button") { gsub(/&/, "", t); buttons = buttons "[" t "] " }
-    else if (field($0, "id") != "1") texts = texts "     text:    " t "\n"    # id 1: the picture
-    next
-}
-/^answer / {
-    a = substr($0, 8)
-    if (a == "leave" || a ~ /^shot /) next
-    if (a == "press 100") a = "press 100 (Next)"
-    else if (a == "press 101") a = "press 101 (Cancel)"
-    else if (a == "ok") a = "ok (OK)"
-    answers = answers (answers == "" ? "" : ", ") a
-    next
-}
-/^shot / { shots = shots "     screenshot taken" (field($0, "ok") == "1" ? "" : " (failed)") "\n"; next }
-/^unexpected/ { answers = answers (answers == "" ? "" : ", ") "none left: closed with its close box"; next }
-/^exit / {
-    flush()
-    p = field($0, "name")
-    if (p == "") p = "process " field($0, "pid")
-    printf "  %s ended with exit code %s\n", p, field($0, "code")
-    next
-}
-/^timeout/ { flush(); print "  time is up: userplay ended every program still running"; next }
-/^end / { flush() }
-END { if (n == 0) print "  no dialog was shown" }
-'
 
 say
 say "=== Left after the uninstall ==="
-left=$(grep '^present' "$demo/after.txt" | grep -vE "$not_component" || true)
-installed=$(grep -E '^present (folder|file  |key   )' "$demo/before.txt" | grep -cvE "$not_component" || true)
-if [ -z "$left" ]; then
-    say "The component's files, folders and keys are gone: none of the $installed installed files, folders and keys is left,"
-    say "and the maker's folder and key went with them."
-    component_gone=1
-else
-    say "NOT all gone; still there:"
-    say "$left" | sed 's/^present /  /'
-    component_gone=
-fi
-say "Kept, as they are not the component's:"
-grep '^present' "$demo/after.txt" | grep -E "$not_component" | sed 's/^present /  /' || true
+component_gone=1
+# A pipe's status is its last command's: demoreport's is needed here.
+left=$(wine "$tests/demoreport.exe" left "$(win_path "$demo/before.txt")" "$(win_path "$demo/after.txt")" \
+    --programs-folder "$programs_folder") || component_gone=
+say "$left" | tr -d '\r'
 temp_copy=$(find "$SWEEPNET_WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/Temp/Sweepnet.exe' 2>/dev/null | head -n 1)
 if [ -n "$temp_copy" ]; then
     temp_copy=$(printf 'C:%s\n' "${temp_copy#"$SWEEPNET_WINEPREFIX/drive_c"}" | sed 's|/|\\|g')

@@ -7,7 +7,14 @@
 
 extern const char ConfirmDialogName[];   // "ConfirmDialog"
 
+// The main confirmation: its three paragraphs, Next and Cancel, centred.
+// The dialog ends with IDC_NEXT or IDC_CANCEL when that button is pressed,
+// and with SC_CLOSE from the close box, the system menu or Alt+F4; other
+// commands leave it open.
 INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+// The usage warning: one paragraph, Next and Cancel, centred. Every command
+// ends the dialog with its id; the close box ends it with IDC_CANCEL.
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
 // Where the centring rule moves a dialog whose client area is rcClient, on

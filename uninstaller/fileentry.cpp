@@ -85,11 +85,8 @@ FileEntryArray::FileEntryArray(int nCapacity, FileEntry* pStorage)
 
 FileEntryArray::~FileEntryArray()
 {
-    if (pEntries && bOwnsStorage)
-        free(pEntries);
+    FileEntryArray::Clear();
     pEntries = nullptr;
-    bOwnsStorage = false;
-    nCapacity = 0;
 }
 
 bool FileEntryArray::Is_Equal(const FileEntryArray& other) const

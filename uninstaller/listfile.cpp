@@ -4,8 +4,8 @@
 
 #include "text.h"
 
-char szOpenPrefix[260];
-char szRetryPrefix[260];
+char szOpenPrefix[PATH_SIZE];
+char szRetryPrefix[PATH_SIZE];
 
 namespace {
 
@@ -37,7 +37,7 @@ bool ListFile::Open(const char* szFile, int nMode)
     if (!szFile || bOpen || nMode < 0 || nMode >= static_cast<int>(sizeof(ModeStrings) / sizeof(ModeStrings[0])))
         return false;
 
-    char szPath[260];
+    char szPath[PATH_SIZE];
     FILE* pFile = nullptr;
     if (Build_Name(szPath, sizeof(szPath), szOpenPrefix, szFile))
         pFile = fopen(szPath, ModeStrings[nMode]);

@@ -11,6 +11,9 @@ const ProgramInfo Program = {
     IDS_UNINST_CAPTION,         // the not-found box's caption, used as it stands
     IDS_COULD_NOT_LOCATE,
     0,
+    IDS_UNINST_ERROR,           // the argument table's failure
+    IDS_UNINST_NO_ARGS,
+    false,                      // a running uninstaller is only brought forward
 };
 
 HINSTANCE AppInstance = nullptr;

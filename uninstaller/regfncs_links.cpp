@@ -5,6 +5,7 @@
 // deleted as the link. Windows 95 and 98 have no links.
 #include "regfncs.h"
 
+#include "registry.h"
 #include "winversion.h"
 
 namespace {
@@ -30,9 +31,7 @@ bool Is_Registry_Link(HKEY hKey)
     if (RegQueryValueExA(hKey, LINK_VALUE, nullptr, &dwType, nullptr, nullptr) != ERROR_SUCCESS || dwType != REG_LINK)
         return false;
     DWORD dwSubkeys = 0;
-    return RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &dwSubkeys, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS
-        && dwSubkeys == 0;
+    return Subkey_Count(hKey, &dwSubkeys) == ERROR_SUCCESS && dwSubkeys == 0;
 }
 
 LONG Delete_Registry_Link(HKEY hLink)

@@ -8,6 +8,7 @@
 #include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
+#include "registry.h"
 #include "text.h"
 #include "winversion.h"
 
@@ -18,30 +19,10 @@ const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ex
 
 namespace {
 
-// Reads a text value into szText (PATH_SIZE characters), whatever its type.
-// A value that does not fit with its terminator counts as missing, so no
-// cut path is ever used; one stored without a terminator gets one.
-bool Read_Text_Value(HKEY hKey, const char* szName, char* szText)
-{
-    DWORD dwType = 0;
-    DWORD cbText = PATH_SIZE;
-    LONG nResult = RegQueryValueExA(hKey, szName, nullptr, &dwType, reinterpret_cast<BYTE*>(szText), &cbText);
-    if (nResult != ERROR_SUCCESS || cbText > PATH_SIZE)
-    {
-        szText[0] = '\0';
-        return false;
-    }
-    if (cbText == 0 || szText[cbText - 1] != '\0')
-    {
-        if (cbText == PATH_SIZE)
-        {
-            szText[0] = '\0';
-            return false;
-        }
-        szText[cbText] = '\0';
-    }
-    return true;
-}
+// The Programs folder lies at least this far below its root (as in
+// C:\Windows\Start Menu\Programs): the link folder's walk goes up from
+// below it, and a value nearer the root would let it reach far above.
+const int MIN_PROGRAMS_LEVELS = 2;
 
 // The directory of the running program, ending with a backslash; empty when
 // the argument table does not know the program's path.
@@ -80,12 +61,11 @@ void Get_Programs_Folder(char* szProgramsFolder)
     HKEY hKey;
     if (RegOpenKeyExA(hRoot, ShellFoldersKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
-    Read_Text_Value(hKey, szValue, szProgramsFolder);
+    Read_Text_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
     // A value that is a root, relative, or too near its root (as "C:\",
-    // "\" or "C:" read, or a number read as text) would make the link
-    // folder's walk reach folders far above it: it counts as missing.
-    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < 2)
+    // "\" or "C:" read, or a number read as text) counts as missing.
+    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < MIN_PROGRAMS_LEVELS)
         szProgramsFolder[0] = '\0';
 }
 
@@ -108,8 +88,7 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
         nStored = *pnUsage;
 
     DWORD dwSubkeys = 0;
-    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &dwSubkeys, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+    if (Subkey_Count(hKey, &dwSubkeys) == ERROR_SUCCESS)
     {
         if (static_cast<DWORD>(nStored) != dwSubkeys)
             RegSetValueExA(hKey, "Usage", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwSubkeys), sizeof(dwSubkeys));
@@ -129,7 +108,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationD
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
 
-    if (Read_Text_Value(hKey, "InstallPath", szDestinationDir))
+    if (Read_Text_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
     {
         if (Find_Anything(szDestinationDir))
             Cut_At_Last_Backslash(szDestinationDir);
@@ -142,7 +121,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationD
             szDestinationDir[0] = '\0';
     }
 
-    if (!Read_Text_Value(hKey, "InternetPath", szLinkDir))
-        Read_Text_Value(hKey, "FolderPath", szLinkDir);
+    if (!Read_Text_Value(hKey, "InternetPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
+        Read_Text_Value(hKey, "FolderPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
 }

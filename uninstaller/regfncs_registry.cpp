@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "paths.h"
+#include "registry.h"
 #include "text.h"
 
 namespace {
@@ -44,12 +45,6 @@ const ComClass COM_CLASSES[] = {
     { { 0x2D7F0B93, 0xC1E6, 0x4A58, { 0x8E, 0x3B, 0x6F, 0x04, 0xD9, 0xA1, 0xC7, 0x52 } },
       "Fetcher.Fetcher", "Fetcher.Fetcher.1" },
 };
-
-LONG Subkey_Count(HKEY hKey, DWORD* pdwCount)
-{
-    return RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, pdwCount, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr);
-}
 
 // Deletes the product key's own subkeys, each only as far as RegDeleteKeyA
 // goes alone. Names are taken from the highest index down, so deleting a

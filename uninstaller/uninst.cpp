@@ -2,8 +2,6 @@
 // teardown after the message loop.
 #include <windows.h>
 
-#include <new>
-
 #include "args.h"
 #include "confirm_dialog.h"
 #include "findfile.h"
@@ -13,20 +11,24 @@
 #include "program.h"
 #include "regfncs.h"
 #include "resource_ids.h"
+#include "startup.h"
 #include "text.h"
 #include "trace.h"
-#include "winversion.h"
 
 namespace {
 
 const UINT WM_GO = WM_USER + 100;
 const char SOURCE[] = "uninst";
 
+// Before the folders above the component directory go: the removals just
+// made settle first (the file system and the shell may still hold the
+// emptied folders), or the folders above would not yet count as empty.
+const DWORD SETTLE_PAUSE_MS = 1500;
+
 // Ends the run: the WM_DESTROY handling posts the quit message.
-LRESULT End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
+void End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
     SendMessageA(hWindow, WM_DESTROY, wParam, lParam);
-    return 0;
 }
 
 void Show_Uninstaller_Box(UINT idText, const char* szArgument)
@@ -60,7 +62,12 @@ void Show_End_Box()
     MessageBoxA(nullptr, szText, szCaption, MB_OK);
 }
 
-LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+extern const UINT StartMessage = WM_GO;
+
+// The uninstall sequence.
+void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
     // Empty until filled, so that no step or trace line reads an unset buffer.
     char szProgramsFolder[PATH_SIZE] = "";
@@ -110,7 +117,7 @@ LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
     Remove_Program_Files(DestinationDir);
     Remove_Component_Directory(DestinationDir);
-    Sleep(1500);
+    Sleep(SETTLE_PAUSE_MS);
     Remove_Program_Directories(DestinationDir);
 
     Show_End_Box();
@@ -118,25 +125,6 @@ LRESULT Run_Uninstall(HWND hWindow, WPARAM wParam, LPARAM lParam)
     delete UnlinkFiles;
     UnlinkFiles = nullptr;
     return End_Run(hWindow, wParam, lParam);
-}
-
-} // namespace
-
-LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
-{
-    switch (nMessage)
-    {
-    case WM_CREATE:
-        SendMessageA(hWindow, WM_GO, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_GO:
-        return Run_Uninstall(hWindow, wParam, lParam);
-    default:
-        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
-    }
 }
 
 // The uninstaller ignores every argument after its own path.
@@ -148,23 +136,9 @@ bool Process_Arguments(ArgumentTable*)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int)
 {
     AppInstance = hInstance;
-
-    HWND hRunning = FindWindowA(AppName, nullptr);
-    if (hRunning)
-    {
-        SetForegroundWindow(hRunning);
-        return 0;
-    }
-
-    if (!Check_Windows_Version(hInstance))
-        return -1;
-
-    ArgumentTablePtr = new (std::nothrow) ArgumentTable(hInstance, GetCommandLineA());
-    if (!ArgumentTablePtr)
-    {
-        Show_Message_Box(hInstance, IDS_UNINST_ERROR, IDS_UNINST_NO_ARGS, nullptr);
-        return 0;
-    }
+    int nExit = 0;
+    if (!Start_Program(hInstance, &nExit))
+        return nExit;
 
     // Work from the directory that holds this copy of the program, never
     // from the component directory that is about to go.

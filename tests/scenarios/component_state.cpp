@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files.h"
-#include "registry.h"
+#include "keys.h"
 
 namespace {
 

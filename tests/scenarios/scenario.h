@@ -1,5 +1,6 @@
 // Whole-program scenarios: a command line run through userplay.exe with a
-// list of answers, and what userplay saw, parsed from its transcript.
+// list of answers, and what userplay saw, parsed from its transcript
+// (transcript.h).
 //
 //   ScenarioResult run = Run_Scenario(Quote(Sweepnet_Exe()), { "ok" });
 //   SCENARIO_TRACE(run);                  // the transcript comes with every failure
@@ -16,85 +17,7 @@
 #include <string>
 #include <vector>
 
-struct ScenarioControl
-{
-    int nId;
-    std::string sClass;
-    std::string sText;
-    bool bVisible;
-    RECT rcWindow;
-};
-
-// One description of a dialog; a dialog still open after an answer is
-// described again (bAgain).
-struct ScenarioDialog
-{
-    DWORD dwPid;
-    std::string sProcess;
-    bool bAgain;
-    std::string sCaption;
-    RECT rcWindow;
-    RECT rcClient;
-    std::vector<ScenarioControl> controls;
-    std::vector<std::string> answers;       // given to it after this description
-    bool bUnexpected;                       // no answer was left: closed with the close box
-    DWORD dwSeenMs;                         // from the start to this description; answered right after
-
-    const ScenarioControl* Control(int nId) const;
-    std::string Text(int nId) const;        // "<none>" when there is no such control
-    std::string Message() const { return Text(0xFFFF); }   // a message box's text
-    int Button_Count() const;               // visible Button controls
-};
-
-struct ScenarioExit
-{
-    std::string sName;
-    DWORD dwPid;
-    int nCode;
-};
-
-// A program started by a "run" answer.
-struct ScenarioRunOf
-{
-    std::string sCommand;
-    bool bStarted;
-    DWORD dwPid;
-    bool bEnded;
-    int nCode;
-    DWORD dwMilliseconds;                   // from its start to its end
-};
-
-struct ScenarioWindow
-{
-    DWORD dwPid;
-    std::string sProcess;
-    std::string sClass;
-    std::string sTitle;
-};
-
-struct ScenarioResult
-{
-    bool bRan = false;                      // userplay started and ended in time
-    DWORD dwUserplayCode = 0;
-    bool bTimedOut = false;
-    DWORD dwStartPid = 0;                   // the process of the command line
-    int nUnexpected = 0;
-    std::string sTranscript;                // with userplay's own output at the end
-    std::vector<ScenarioDialog> dialogs;    // every description, in order
-    std::vector<ScenarioExit> exits;        // in the order they ended
-    std::vector<ScenarioRunOf> runs;
-    std::vector<ScenarioWindow> windows;    // non-dialog top-level windows that became visible
-
-    // The first description of each dialog, in order.
-    std::vector<const ScenarioDialog*> New_Dialogs() const;
-    std::vector<const ScenarioDialog*> Dialogs_Of(DWORD dwPid) const;
-    // Exit codes of the processes of this exe file name (case ignored), in
-    // the order they ended.
-    std::vector<int> Exit_Codes(const std::string& sExe) const;
-    std::vector<const ScenarioWindow*> Windows_Of(DWORD dwPid) const;
-    // False when no exit of that process was written.
-    bool Exit_Code_Of(DWORD dwPid, int* pnCode) const;
-};
+#include "transcript.h"
 
 // An environment variable for userplay and the programs it starts.
 struct ScenarioVariable
@@ -111,9 +34,6 @@ struct ScenarioVariable
 // files there; the test's own values are put back afterwards.
 ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<std::string>& answers,
                             DWORD dwTimeout = 30000, const std::vector<ScenarioVariable>& variables = {});
-
-// Parses a transcript (Run_Scenario does this).
-void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult);
 
 std::string Sweepnet_Exe();                 // the built program in bin\ .
 std::string Hopstart_Exe();

@@ -17,13 +17,12 @@
 #include "fixture_lib.h"
 #include "process.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
 const std::string SO = "\x83\x5C";      // a katakana letter
 const std::string HYO = "\x95\x5C";     // a kanji
-const char UninstCaption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 
 struct NamesCase
 {
@@ -150,9 +149,9 @@ TEST_P(CodePageUninstall, RemovesTheComponentAndKeepsTheRest)
 
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Hopstart.exe"));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
-    for (const ScenarioDialog* pDialog : dialogs)
+    for (const SeenDialog* pDialog : dialogs)
     {
         EXPECT_EQ("Sweepnet.exe", pDialog->sProcess);
         EXPECT_EQ(UninstCaption, pDialog->sCaption);

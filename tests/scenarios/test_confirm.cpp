@@ -18,25 +18,13 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char NoGameDir[] = "Cannot find Game Directory.";
-const char NoList[] = "Could not locate Sweepnet.RML.";
-
-const char ConfirmFirst[] = "This program will uninstall Vodavi Rizidira Zovozoduze from your system.";
-const char ConfirmSecond[] =
-    "Please save any files you do not want removed before continuing with the uninstallation. ";
-const char ConfirmClosing[] =
-    "Click Cancel button to quit the Uninstall program. Click Next to continue with the uninstallation.";
-const char WarningFirst[] =
-    "There are other products that need the Vodavi Rizidira Zovozoduze.  If you choose to remove the "
-    "Vodavi Rizidira Zovozoduze, you may not be able to run those products.";
 
 // Control ids of ConfirmDialog; the separator's -1 reads as 65535.
 const int IdNext = IDC_NEXT;
@@ -59,10 +47,10 @@ const char* Role_Name(Role role)
 
 // One description of ConfirmDialog in a role, texts and visibility as the
 // user sees them.
-void Expect_Role(const ScenarioDialog& dialog, Role role)
+void Expect_Role(const SeenDialog& dialog, Role role)
 {
     SCOPED_TRACE(Role_Name(role));
-    EXPECT_EQ(Caption, dialog.sCaption);
+    EXPECT_EQ(UninstCaption, dialog.sCaption);
     EXPECT_EQ("&Next", dialog.Text(IdNext));
     EXPECT_EQ("&Cancel", dialog.Text(IdCancel));
     EXPECT_EQ(role == WARNING ? WarningFirst : ConfirmFirst, dialog.Text(IdFirst));
@@ -71,7 +59,7 @@ void Expect_Role(const ScenarioDialog& dialog, Role role)
     EXPECT_EQ(role == WARNING ? "" : ConfirmClosing, dialog.Text(IdClosing));
     for (int nId : { IdNext, IdCancel, IdFirst, IdSecond, IdEmpty, IdClosing, IdPicture })
     {
-        const ScenarioControl* pControl = dialog.Control(nId);
+        const SeenControl* pControl = dialog.Control(nId);
         ASSERT_TRUE(pControl) << "no control " << nId;
         // The warning's long first paragraph takes the room of the empty
         // second one, which is hidden then.
@@ -80,16 +68,16 @@ void Expect_Role(const ScenarioDialog& dialog, Role role)
     }
     for (int nId : { IdCheck1, IdCheck2 })
     {
-        const ScenarioControl* pControl = dialog.Control(nId);
+        const SeenControl* pControl = dialog.Control(nId);
         ASSERT_TRUE(pControl) << "no check box " << nId;
         EXPECT_FALSE(pControl->bVisible) << "check box " << nId << " is visible";
     }
 }
 
 // Which role a description shows, told by its first paragraph.
-bool Role_Of(const ScenarioDialog& dialog, Role* pRole)
+bool Role_Of(const SeenDialog& dialog, Role* pRole)
 {
-    if (dialog.sCaption != Caption || dialog.Control(IdFirst) == nullptr)
+    if (dialog.sCaption != UninstCaption || dialog.Control(IdFirst) == nullptr)
         return false;
     if (dialog.Text(IdFirst) == WarningFirst)
         *pRole = WARNING;
@@ -132,9 +120,9 @@ void Expect_Clean_End(const ScenarioResult& run)
     EXPECT_EQ(0u, run.dwUserplayCode);
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     EXPECT_TRUE(run.Windows_Of(run.dwStartPid).empty()) << "the program's own window became visible";
-    for (const ScenarioDialog& dialog : run.dialogs)
+    for (const SeenDialog& dialog : run.dialogs)
     {
-        EXPECT_EQ(run.dwStartPid, dialog.dwPid) << "a dialog of another process: " << dialog.sProcess;
+        EXPECT_EQ(run.dwStartPid, dialog.dwProcessId) << "a dialog of another process: " << dialog.sProcess;
     }
 }
 
@@ -233,7 +221,7 @@ TEST_P(ConfirmDialogs, EndWithNothingRemoved)
     for (size_t i = 0; i < c.seen.size(); ++i)
     {
         SCOPED_TRACE("description " + std::to_string(i + 1));
-        const ScenarioDialog& dialog = run.dialogs[i];
+        const SeenDialog& dialog = run.dialogs[i];
         Role role = CONFIRM;
         ASSERT_TRUE(Role_Of(dialog, &role)) << "not ConfirmDialog: \"" << dialog.sCaption << "\" / \""
                                             << dialog.Text(IdFirst) << "\"";
@@ -314,7 +302,7 @@ TEST_P(ConfirmNotReached, ShowsOneBoxAndRemovesNothing)
     SCENARIO_TRACE(run);
     Expect_Clean_End(run);
 
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(answers.size(), dialogs.size());
     ASSERT_EQ(answers.size(), run.dialogs.size()) << "a dialog was still open after its answer";
     if (c.nUsageSubkeys != 0)
@@ -324,8 +312,8 @@ TEST_P(ConfirmNotReached, ShowsOneBoxAndRemovesNothing)
         EXPECT_EQ(WARNING, role);
         Expect_Role(*dialogs[0], WARNING);
     }
-    const ScenarioDialog& box = *dialogs.back();
-    EXPECT_EQ(Caption, box.sCaption);
+    const SeenDialog& box = *dialogs.back();
+    EXPECT_EQ(UninstCaption, box.sCaption);
     EXPECT_EQ(c.szMessage, box.Message());
     EXPECT_EQ("OK", box.Text(IDOK));
     EXPECT_EQ(1, box.Button_Count());
@@ -443,7 +431,7 @@ TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
     SCENARIO_TRACE(run);
     Expect_Clean_End(run);
     ASSERT_EQ(1u, run.dialogs.size());
-    const ScenarioDialog& dialog = run.dialogs[0];
+    const SeenDialog& dialog = run.dialogs[0];
     Expect_Role(dialog, CONFIRM);
 
     // The client area on the screen: below the caption, inside an even frame.
@@ -451,8 +439,8 @@ TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
     int nFrame = ((rcWindow.right - rcWindow.left) - dialog.rcClient.right) / 2;
     RECT rcClient = { rcWindow.left + nFrame, rcWindow.bottom - nFrame - dialog.rcClient.bottom,
                       rcWindow.right - nFrame, rcWindow.bottom - nFrame };
-    std::vector<const ScenarioControl*> visible;
-    for (const ScenarioControl& control : dialog.controls)
+    std::vector<const SeenControl*> visible;
+    for (const SeenControl& control : dialog.controls)
         if (control.bVisible)
         {
             visible.push_back(&control);
@@ -468,8 +456,8 @@ TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
         for (size_t j = i + 1; j < visible.size(); ++j)
             EXPECT_FALSE(Overlap(visible[i]->rcWindow, visible[j]->rcWindow))
                 << Control_Name(visible[i]->nId) << " overlaps " << Control_Name(visible[j]->nId);
-    const ScenarioControl* pPicture = dialog.Control(IdPicture);
-    const ScenarioControl* pFirst = dialog.Control(IdFirst);
+    const SeenControl* pPicture = dialog.Control(IdPicture);
+    const SeenControl* pFirst = dialog.Control(IdFirst);
     ASSERT_TRUE(pPicture && pFirst);
     EXPECT_LE(pPicture->rcWindow.right, pFirst->rcWindow.left) << "the picture is not left of the texts";
     EXPECT_EQ(121, pPicture->rcWindow.right - pPicture->rcWindow.left);

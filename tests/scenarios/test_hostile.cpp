@@ -15,15 +15,13 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
-const char NoGameDir[] = "Cannot find Game Directory.";
 // The file behind the port COM9: scripts/wine-env.sh links the prefix's
 // dosdevices\com9 to it.
 const char PortFile[] = "C:\\Sweepnet Port COM9.txt";
@@ -244,11 +242,11 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
 
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(answers.size(), dialogs.size());
-    const ScenarioDialog& box = *dialogs.back();
+    const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
-    EXPECT_EQ(Caption, box.sCaption);
+    EXPECT_EQ(UninstCaption, box.sCaption);
     EXPECT_EQ(c.szMessage, box.Message());
     EXPECT_EQ(1, box.Button_Count());
 

@@ -16,17 +16,17 @@
 
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "machine_state.h"
 #include "process.h"
-#include "registry.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
 const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
                                        "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",
@@ -265,7 +265,7 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     ScenarioResult run = Run_Scenario(sCommand, answers);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     // What is left is worth seeing even after an unexpected dialog.
     EXPECT_EQ(answers.size(), dialogs.size());
     for (size_t i = 0; i + 1 < dialogs.size(); ++i)

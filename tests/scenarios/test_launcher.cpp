@@ -18,18 +18,13 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
-const char LaunchCaption[] = "Vodavi Rizidira Zovozoduze Uninstall Program";
-const char NotFound[] = "Could not find Sweepnet.exe.";
-const char GateCaption[] = "Windows Version Check";
-const char WrongVersion[] = "This version of Hopstart is a Windows 95/98/NT Product.";
-const char UninstCaption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const char LauncherClass[] = "Sweepnet Launcher";
 const char RecordVariable[] = "SWEEPNET_STANDIN_RECORD";
 
@@ -112,14 +107,8 @@ public:
         std::string sText;
         if (!Read_File(sPath, &sText))
             return starts;
-        size_t nPos = 0;
-        while (nPos < sText.size())
+        for (const std::string& sLine : Lines_Of(sText))
         {
-            size_t nEnd = sText.find("\r\n", nPos);
-            if (nEnd == std::string::npos)
-                nEnd = sText.size();
-            std::string sLine = sText.substr(nPos, nEnd - nPos);
-            nPos = nEnd + 2;
             if (sLine.compare(0, 8, "command=") == 0)
                 starts.push_back(StandinStart{ sLine.substr(8), "", "" });
             else if (!starts.empty() && sLine.compare(0, 7, "module=") == 0)
@@ -210,7 +199,7 @@ int Start_Exit_Code(const ScenarioResult& run)
 }
 
 // The launcher's one box: caption, text and an OK button only.
-void Expect_Box(const ScenarioDialog& box, const std::string& sCaption, const std::string& sMessage)
+void Expect_Box(const SeenDialog& box, const std::string& sCaption, const std::string& sMessage)
 {
     EXPECT_EQ(sCaption, box.sCaption);
     EXPECT_EQ(sMessage, box.Message());
@@ -299,12 +288,12 @@ TEST_P(LauncherUninstall, RemovesEverythingFromTheTemporaryCopy)
     EXPECT_LT(nLauncherEnd, nGoOn) << "the launcher waited for the uninstaller";
 
     // The confirmation and the success message, both the uninstaller's.
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
-    for (const ScenarioDialog* pDialog : dialogs)
+    for (const SeenDialog* pDialog : dialogs)
     {
         EXPECT_EQ("Sweepnet.exe", pDialog->sProcess);
-        EXPECT_NE(run.dwStartPid, pDialog->dwPid);
+        EXPECT_NE(run.dwStartPid, pDialog->dwProcessId);
         EXPECT_EQ(UninstCaption, pDialog->sCaption);
     }
     EXPECT_EQ("&Next", dialogs[0]->Text(100));
@@ -504,9 +493,9 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     if (c.expected == FROM_NOWHERE)
     {
-        std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+        std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
         ASSERT_EQ(1u, dialogs.size());
-        EXPECT_EQ(run.dwStartPid, dialogs[0]->dwPid);
+        EXPECT_EQ(run.dwStartPid, dialogs[0]->dwProcessId);
         Expect_Box(*dialogs[0], LaunchCaption, NotFound);
         EXPECT_EQ(0, Start_Exit_Code(run));
         EXPECT_TRUE(run.windows.empty());
@@ -563,7 +552,7 @@ TEST_F(LauncherTempDir, MissingTwoLevelsIsReported)
     ScenarioResult run = Run_With_Temp(sTemp, { "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
     Expect_Box(*dialogs[0], LaunchCaption, "Could not find " + sTemp + "\\.");
     EXPECT_EQ(0, Start_Exit_Code(run));
@@ -737,15 +726,15 @@ TEST_P(LauncherVersionReport, ShowsTheVersionAndStartsNothing)
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
     ASSERT_EQ(1u, run.runs.size());
     const ScenarioRunOf& second = run.runs[0];
     ASSERT_TRUE(second.bStarted);
     ASSERT_TRUE(second.bEnded);
-    EXPECT_EQ(run.dwStartPid, dialogs[0]->dwPid);
-    EXPECT_EQ(second.dwPid, dialogs[1]->dwPid);
-    for (const ScenarioDialog* pDialog : dialogs)
+    EXPECT_EQ(run.dwStartPid, dialogs[0]->dwProcessId);
+    EXPECT_EQ(second.dwPid, dialogs[1]->dwProcessId);
+    for (const SeenDialog* pDialog : dialogs)
         Expect_Box(*pDialog, LaunchCaption, c.szMessage);
     EXPECT_EQ(0, Start_Exit_Code(run));
     EXPECT_EQ(0, second.nCode);
@@ -787,9 +776,9 @@ TEST_P(LauncherGate, RefusesWin31)
                                       30000, { record.Variable() });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    Expect_Box(*dialogs[0], GateCaption, WrongVersion);
+    Expect_Box(*dialogs[0], GateCaption, LaunchWrongVersion);
     EXPECT_EQ(-1, Start_Exit_Code(run));
     EXPECT_TRUE(run.windows.empty());
     Expect_Nothing_Started(run, record);
@@ -811,9 +800,9 @@ TEST_F(LauncherScenario, SecondLauncherShowsTheFirstOnesWindow)
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    EXPECT_EQ(run.dwStartPid, dialogs[0]->dwPid);
+    EXPECT_EQ(run.dwStartPid, dialogs[0]->dwProcessId);
     Expect_Box(*dialogs[0], LaunchCaption, NotFound);
     EXPECT_EQ((std::vector<std::string>{ "run " + Quote(sLauncher), "ok" }), dialogs[0]->answers);
 
@@ -845,11 +834,11 @@ TEST_F(LauncherScenario, RunningCopyIsNotOverwritten)
     ASSERT_TRUE(second.bStarted);
     ASSERT_TRUE(second.bEnded);
     EXPECT_EQ(0, second.nCode);
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
     EXPECT_EQ("Sweepnet.exe", dialogs[0]->sProcess);
     EXPECT_EQ("&Cancel", dialogs[0]->Text(101));
-    EXPECT_EQ(second.dwPid, dialogs[1]->dwPid);
+    EXPECT_EQ(second.dwPid, dialogs[1]->dwProcessId);
     Expect_Box(*dialogs[1], LaunchCaption, NotFound);
     EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));

@@ -11,13 +11,12 @@
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 
 struct PlantedLink
 {
@@ -77,7 +76,7 @@ TEST_F(RegistryLinks, GoAsLinksAndWhatTheyPointToStays)
     ScenarioResult run = Run_Scenario(Quote(sProgram), { "press 100", "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size()) << "a usage warning or a failure came in between";
     EXPECT_EQ(Uninstalled, dialogs[1]->Message());
 

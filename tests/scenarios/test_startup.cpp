@@ -7,15 +7,12 @@
 
 #include "files.h"
 #include "fixture_lib.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char NoGameDir[] = "Cannot find Game Directory.";
-const char WrongVersion[] = "This version of Sweepnet is a Windows 95\\98\\NT Product.";
 
 struct VersionCase
 {
@@ -31,7 +28,7 @@ void PrintTo(const VersionCase& c, std::ostream* os)
 }
 
 const VersionCase VersionCases[] = {
-    { "win31", "win31", WrongVersion, -1 },
+    { "win31", "win31", UninstWrongVersion, -1 },
     { "win95", "win95", NoGameDir, 0 },
     { "win98", "win98", NoGameDir, 0 },
     { "nt40", "nt40", NoGameDir, 0 },
@@ -54,11 +51,11 @@ std::string Case_Name(const ::testing::TestParamInfo<VersionCase>& info)
 void Expect_One_Box(const ScenarioResult& run, const std::string& sMessage, int nExitCode)
 {
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    const ScenarioDialog& box = *dialogs[0];
-    EXPECT_EQ(run.dwStartPid, box.dwPid);
-    EXPECT_EQ(Caption, box.sCaption);
+    const SeenDialog& box = *dialogs[0];
+    EXPECT_EQ(run.dwStartPid, box.dwProcessId);
+    EXPECT_EQ(UninstCaption, box.sCaption);
     EXPECT_EQ(sMessage, box.Message());
     EXPECT_EQ("OK", box.Text(IDOK));
     EXPECT_EQ(1, box.Button_Count());
@@ -155,7 +152,7 @@ TEST_P(StartupArguments, ChangeNothing)
     bool bWin31 = std::string(c.szVersion) == "win31";
     ScenarioResult run = Run_Scenario(Quote(Sweepnet_Exe()) + " " + c.szArguments, { "ok" });
     SCENARIO_TRACE(run);
-    Expect_One_Box(run, bWin31 ? WrongVersion : NoGameDir, bWin31 ? -1 : 0);
+    Expect_One_Box(run, bWin31 ? UninstWrongVersion : NoGameDir, bWin31 ? -1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, StartupArguments, ::testing::ValuesIn(ArgumentCases), Argument_Case_Name);

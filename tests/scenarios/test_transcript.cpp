@@ -37,7 +37,7 @@ TEST(Transcript, EveryLineKindIsRead)
     EXPECT_EQ(10u, result.dwStartPid);
     ASSERT_EQ(2u, result.dialogs.size());
     ASSERT_EQ(1u, result.New_Dialogs().size());
-    const ScenarioDialog& first = result.dialogs[0];
+    const SeenDialog& first = result.dialogs[0];
     EXPECT_EQ("A B.exe", first.sProcess);
     EXPECT_EQ("Say \"hi\"", first.sCaption);
     EXPECT_EQ("line 1\r\nline 2", first.Message());

@@ -15,11 +15,10 @@
 #include "fixture_lib.h"
 #include "process.h"
 #include "scenario.h"
+#include "ui_texts.h"
 
 namespace {
 
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
-const char Uninstalled[] = "Vodavi Rizidira Zovozoduze uninstalled.";
 const int NextButton = 100;         // of the confirmation dialog
 
 std::string Not_All_Removed(const std::string& sDir)
@@ -165,17 +164,17 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
     // The confirmation, answered once, then the success message; nothing else.
-    std::vector<const ScenarioDialog*> dialogs = run.New_Dialogs();
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
-    const ScenarioDialog& confirm = *dialogs[0];
-    EXPECT_EQ(run.dwStartPid, confirm.dwPid);
-    EXPECT_EQ(Caption, confirm.sCaption);
+    const SeenDialog& confirm = *dialogs[0];
+    EXPECT_EQ(run.dwStartPid, confirm.dwProcessId);
+    EXPECT_EQ(UninstCaption, confirm.sCaption);
     ASSERT_NE(nullptr, confirm.Control(NextButton));
     EXPECT_EQ(std::vector<std::string>{ c.szAnswer }, confirm.answers);
-    const ScenarioDialog& box = *dialogs[1];
-    EXPECT_EQ(run.dwStartPid, box.dwPid);
+    const SeenDialog& box = *dialogs[1];
+    EXPECT_EQ(run.dwStartPid, box.dwProcessId);
     EXPECT_FALSE(box.bAgain);
-    EXPECT_EQ(Caption, box.sCaption);
+    EXPECT_EQ(UninstCaption, box.sCaption);
     // A file that could not go keeps the component directory, and the box
     // says where it is.
     EXPECT_EQ(kept.empty() ? std::string(Uninstalled) : Not_All_Removed(Fixture_Component_Dir(options)), box.Message());

@@ -21,6 +21,15 @@ std::string SeenDialog::Text(int nId) const
     return pControl ? pControl->sText : std::string("<none>");
 }
 
+int SeenDialog::Button_Count() const
+{
+    int n = 0;
+    for (const SeenControl& control : controls)
+        if (control.bVisible && lstrcmpiA(control.sClass.c_str(), "Button") == 0)
+            ++n;
+    return n;
+}
+
 bool Is_Dialog(HWND hWnd)
 {
     char szClass[64];

@@ -18,23 +18,31 @@ struct SeenControl
     RECT rcWindow;
 };
 
+// One description of a dialog, as a describer saw it or as a transcript
+// (transcript.h) gives it back; a dialog still open after an answer is
+// described again (bAgain).
 struct SeenDialog
 {
-    HWND hWnd;
-    DWORD dwProcessId;
+    HWND hWnd = nullptr;        // null when read from a transcript
+    DWORD dwProcessId = 0;
     std::string sProcess;       // the exe file name, when the describer knows it
     std::string sCaption;
-    RECT rcWindow;
-    RECT rcClient;
+    RECT rcWindow = {};
+    RECT rcClient = {};
     std::vector<SeenControl> controls;
-    bool bAgain;                // still open after the answer before
-
+    bool bAgain = false;        // still open after the answer before
+    // From a transcript only:
+    std::vector<std::string> answers;   // given to it after this description
+    bool bUnexpected = false;   // no answer was left: closed with the close box
+    DWORD dwSeenMs = 0;         // from the start to this description; answered right after
+    std::vector<bool> shots;    // screenshots taken after it: whether each was written
 
     const SeenControl* Control(int nId) const;
     // The text of control nId; "<none>" when there is no such control.
     std::string Text(int nId) const;
     // The static text of a message box (control 65535).
     std::string Message() const { return Text(0xFFFF); }
+    int Button_Count() const;   // visible Button controls
 };
 
 struct Answer

@@ -62,6 +62,24 @@ bool Read_File(const std::string& sPath, std::string* psBytes)
     return true;
 }
 
+std::vector<std::string> Lines_Of(const std::string& sText)
+{
+    std::vector<std::string> lines;
+    size_t nPos = 0;
+    while (nPos < sText.size())
+    {
+        size_t nEnd = sText.find('\n', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = sText.size();
+        std::string sLine = sText.substr(nPos, nEnd - nPos);
+        if (!sLine.empty() && sLine.back() == '\r')
+            sLine.pop_back();
+        lines.push_back(sLine);
+        nPos = nEnd + 1;
+    }
+    return lines;
+}
+
 bool Make_Dirs(const std::string& sPath)
 {
     // Level by level; the trail byte of a double-byte character is no

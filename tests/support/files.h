@@ -3,6 +3,7 @@
 #define TESTS_FILES_H
 
 #include <string>
+#include <vector>
 
 // A new directory below the temporary directory, removed with everything in
 // it when the object goes.
@@ -20,6 +21,8 @@ private:
 
 bool Write_File(const std::string& sPath, const std::string& sBytes);
 bool Read_File(const std::string& sPath, std::string* psBytes);
+// The lines of a text, each without its LF or CR LF.
+std::vector<std::string> Lines_Of(const std::string& sText);
 bool Make_Dirs(const std::string& sPath);           // every missing level
 bool File_Exists(const std::string& sPath);         // a file, not a directory
 bool Dir_Exists(const std::string& sPath);

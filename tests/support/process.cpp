@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "registry.h"
+#include "keys.h"
 
 std::string Test_Dir()
 {

@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "files.h"
+#include "keys.h"
 #include "process.h"
-#include "registry.h"
 
 const char FixtureMakerKey[] = "SOFTWARE\\Kelvarin";
 const char FixtureQuilanKey[] = "SOFTWARE\\Kelvarin\\Quilan";

@@ -15,11 +15,9 @@
 #include "dialogs.h"
 #include "program.h"
 #include "resource_ids.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char ComponentName[] = "Vodavi Rizidira Zovozoduze";
-const char Caption[] = "Vodavi Rizidira Zovozoduze Uninstallation";
 
 std::string Str(const RECT& rc)
 {
@@ -175,7 +173,7 @@ TEST_P(DialogTexts, ShowTheRolesTextsAndHideTheCheckBoxes)
     Open(c.role);
     ASSERT_EQ(1u, answerer.Seen().size());
     const SeenDialog& dialog = answerer.Seen()[0];
-    EXPECT_EQ(Caption, dialog.sCaption);
+    EXPECT_EQ(UninstCaption, dialog.sCaption);
     EXPECT_EQ("&Next", dialog.Text(IDC_NEXT));
     EXPECT_EQ("&Cancel", dialog.Text(IDC_CANCEL));
     EXPECT_EQ(c.sFirst, dialog.Text(IDC_PARAGRAPH1));

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "keys.h"
 #include "regfncs.h"
-#include "registry.h"
 #include "resource_ids.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include "args.h"
 #include "dialogs.h"
 #include "files.h"
+#include "keys.h"
 #include "launch.h"
 #include "program.h"
-#include "registry.h"
 #include "text.h"
+#include "ui_texts.h"
 
 namespace {
 
 const char QUILAN_KEY[] = "SOFTWARE\\Kelvarin\\Quilan";
-const char CAPTION[] = "Vodavi Rizidira Zovozoduze Uninstall Program";
 
 std::vector<std::string> Forwarded()
 {
@@ -117,7 +117,7 @@ TEST_P(ProcessArguments, ForwardsSwitchesAndReportsEachV)
     for (const SeenDialog& box : answerer.Seen())
     {
         EXPECT_FALSE(box.bAgain) << "each box closes at its first answer";
-        EXPECT_EQ(box.sCaption, CAPTION);
+        EXPECT_EQ(box.sCaption, LaunchCaption);
         EXPECT_EQ(box.Message(), "Version 1.3.") << Transcript_Of(box);
     }
 }
@@ -315,8 +315,8 @@ TEST_P(LaunchWithoutUninstaller, ShowsTheNotFoundBoxAndEnds)
     Launch_Uninstaller(hWindow, 7, 9);
 
     ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].sCaption, CAPTION);
-    EXPECT_EQ(answerer.Seen()[0].Message(), "Could not find Sweepnet.exe.") << Transcript_Of(answerer.Seen()[0]);
+    EXPECT_EQ(answerer.Seen()[0].sCaption, LaunchCaption);
+    EXPECT_EQ(answerer.Seen()[0].Message(), NotFound) << Transcript_Of(answerer.Seen()[0]);
     EXPECT_EQ(destroySeen.nCount, 1) << "the launch ends with WM_DESTROY";
     EXPECT_EQ(destroySeen.wParam, 7u);
     EXPECT_EQ(destroySeen.lParam, 9);

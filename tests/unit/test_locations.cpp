@@ -8,9 +8,10 @@
 
 #include "args.h"
 #include "files.h"
+#include "keys.h"
+#include "paths.h"
 #include "process.h"
 #include "regfncs.h"
-#include "registry.h"
 #include "resource_ids.h"
 #include "winversion.h"
 
@@ -113,7 +114,7 @@ struct PathBuffer
 {
     PathBuffer() { memset(sz, 'X', sizeof(sz)); }
     std::string Text() const { return std::string(sz, strnlen(sz, sizeof(sz))); }
-    char sz[260];
+    char sz[PATH_SIZE];
 };
 
 // ---------------------------------------------------------------- Programs folder
@@ -307,10 +308,10 @@ const InstallCase installCases[] = {
     { "missing_value_is_empty", false, false, "", "" },
     { "unterminated_binary_value_is_read_whole", true, true, "<scratch>\\K\\Q\\x.exe", "<scratch>\\K\\Q" },
     { "value_of_259_characters_is_read", true, false, sNowhere + std::string(259 - sNowhere.size(), 'n'), "<program>" },
-    { "value_of_260_characters_counts_as_missing", true, false, sNowhere + std::string(260 - sNowhere.size(), 'n'), "" },
+    { "value_of_260_characters_counts_as_missing", true, false, sNowhere + std::string(PATH_SIZE - sNowhere.size(), 'n'), "" },
     { "value_of_300_characters_counts_as_missing", true, false, sNowhere + std::string(300 - sNowhere.size(), 'n'), "" },
     { "unterminated_value_filling_the_buffer_counts_as_missing", true, true,
-      sNowhere + std::string(260 - sNowhere.size(), 'n'), "" },
+      sNowhere + std::string(PATH_SIZE - sNowhere.size(), 'n'), "" },
 };
 
 void PrintTo(const InstallCase& c, std::ostream* os)

@@ -11,10 +11,9 @@
 #include "dialogs.h"
 #include "msgbox.h"
 #include "resource_ids.h"
+#include "ui_texts.h"
 
 namespace {
-
-const char CAPTION[] = "Vodavi Rizidira Zovozoduze Uninstallation";
 
 // Runs fnShow with OK pressed on every box; gives the boxes seen.
 std::vector<SeenDialog> Boxes_Shown_By(const std::function<void()>& fnShow)
@@ -45,26 +44,26 @@ const std::string sLong(400, 'x');
 
 const BoxCase boxCases[] = {
     { "no_argument_shows_placeholder", IDS_UNINST_CAPTION, IDS_COULD_NOT_LOCATE, nullptr,
-      CAPTION, "Could not locate %s." },
+      UninstCaption, "Could not locate %s." },
     { "empty_argument_shows_placeholder", IDS_UNINST_CAPTION, IDS_COULD_NOT_LOCATE, "",
-      CAPTION, "Could not locate %s." },
+      UninstCaption, "Could not locate %s." },
     { "argument_fills_placeholder", IDS_UNINST_CAPTION, IDS_COULD_NOT_LOCATE, "Sweepnet.RML",
-      CAPTION, "Could not locate Sweepnet.RML." },
+      UninstCaption, NoList },
     { "argument_is_not_a_format", IDS_UNINST_CAPTION, IDS_COULD_NOT_LOCATE, "%s%n%d%%",
-      CAPTION, "Could not locate %s%n%d%%." },
-    { "success_text", IDS_UNINST_CAPTION, IDS_UNINSTALLED, "Vodavi Rizidira Zovozoduze",
-      CAPTION, "Vodavi Rizidira Zovozoduze uninstalled." },
+      UninstCaption, "Could not locate %s%n%d%%." },
+    { "success_text", IDS_UNINST_CAPTION, IDS_UNINSTALLED, ComponentName,
+      UninstCaption, Uninstalled },
     { "argument_table_failure", IDS_UNINST_ERROR, IDS_UNINST_NO_ARGS, nullptr,
-      "Error!", "Could not get information from command line." },
+      ErrorCaption, NoArgs },
     { "text_without_placeholder_ignores_argument", IDS_UNINST_ERROR, IDS_UNINST_NO_ARGS, "unused",
-      "Error!", "Could not get information from command line." },
+      ErrorCaption, NoArgs },
     { "missing_caption_is_empty", 999, IDS_NO_GAME_DIR, nullptr,
-      "", "Cannot find Game Directory." },
+      "", NoGameDir },
     { "missing_text_is_empty", IDS_UNINST_CAPTION, 998, "unused",
-      CAPTION, "" },
+      UninstCaption, "" },
     // The formatted text has 259 characters and its terminator.
     { "long_argument_is_cut_within_the_buffer", IDS_UNINST_CAPTION, IDS_COULD_NOT_LOCATE, sLong.c_str(),
-      CAPTION, ("Could not locate " + sLong).substr(0, 259) },
+      UninstCaption, ("Could not locate " + sLong).substr(0, 259) },
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os)
@@ -103,7 +102,7 @@ struct NotFoundCase
 const std::string sVeryLong(600, 'n');
 
 const NotFoundCase notFoundCases[] = {
-    { "list_file", "Sweepnet.RML", "Could not locate Sweepnet.RML." },
+    { "list_file", "Sweepnet.RML", NoList },
     { "path_with_percent", "C:\\100%s\\%n.RML", "Could not locate C:\\100%s\\%n.RML." },
     // The formatted text has 519 characters and its terminator.
     { "long_name_is_cut_within_the_buffer", sVeryLong, ("Could not locate " + sVeryLong).substr(0, 519) },
@@ -126,7 +125,7 @@ TEST_P(NotFoundBox, NamesTheFileUnderTheUninstallerCaption)
         nResult = Show_Not_Found_Box(GetModuleHandleA(nullptr), c.sFile.c_str());
     });
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].sCaption, CAPTION);
+    EXPECT_EQ(seen[0].sCaption, UninstCaption);
     EXPECT_EQ(seen[0].Message(), c.sText) << Transcript_Of(seen[0]);
     Expect_Ok_Only(seen[0]);
     EXPECT_EQ(nResult, IDOK) << "the box's own answer is handed back";
@@ -139,7 +138,7 @@ TEST(LoadText, FillsTheBufferOrLeavesItEmpty)
 {
     char szText[TEXT_SIZE];
     EXPECT_EQ(Load_Text(GetModuleHandleA(nullptr), IDS_COMPONENT_NAME, szText), 26);
-    EXPECT_STREQ(szText, "Vodavi Rizidira Zovozoduze");
+    EXPECT_STREQ(szText, ComponentName);
 
     memset(szText, 'q', sizeof(szText));
     EXPECT_EQ(Load_Text(GetModuleHandleA(nullptr), 997, szText), 0);

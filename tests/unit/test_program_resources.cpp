@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "msgbox.h"
 #include "process.h"
 #include "resource_ids.h"
+#include "ui_texts.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ struct ProgramCase
 
 const ProgramCase programCases[] = {
     { "Sweepnet.exe", "Vodavi Rizidira Zovozoduze Uninstaller", "UNINST",
-      IDS_UNINST_WRONG_VERSION, "This version of Sweepnet is a Windows 95\\98\\NT Product." },
+      IDS_UNINST_WRONG_VERSION, UninstWrongVersion },
     { "Hopstart.exe", "Vodavi Rizidira Zovozoduze Uninstall Launcher", MAKEINTRESOURCEA(IDI_LAUNCHER),
-      IDS_LAUNCH_WRONG_VERSION, "This version of Hopstart is a Windows 95/98/NT Product." },
+      IDS_LAUNCH_WRONG_VERSION, LaunchWrongVersion },
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -124,7 +126,7 @@ TEST_P(ProgramResources, VersionInformationNamesTheProduct)
     EXPECT_EQ(pFixed->dwFileVersionMS, 0x00010000u);
 
     struct { const char* szKey; std::string sExpected; } values[] = {
-        { "ProductName", "Vodavi Rizidira Zovozoduze" },
+        { "ProductName", ComponentName },
         { "FileDescription", GetParam().szDescription },
         { "FileVersion", "1.0.0.0" },
         { "CompanyName", "Kelvarin" },
@@ -144,7 +146,7 @@ TEST_P(ProgramResources, VersionInformationNamesTheProduct)
 TEST_P(ProgramResources, CarriesItsIconAndGateText)
 {
     EXPECT_NE(FindResourceA(hModule, GetParam().szIcon, MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
-    char szText[260];
+    char szText[TEXT_SIZE];
     ASSERT_GT(LoadStringA(hModule, GetParam().idVersionText, szText, sizeof(szText)), 0);
     EXPECT_STREQ(szText, GetParam().szVersionText);
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ctype.h>
 #include <string.h>
 
 #include <ostream>
@@ -11,8 +12,9 @@
 #include <vector>
 
 #include "files.h"
+#include "keys.h"
 #include "listparse.h"
-#include "registry.h"
+#include "paths.h"
 #include "regfncs.h"
 
 namespace {
@@ -62,31 +64,37 @@ std::string Program_Files()
 
 struct ShapeCase
 {
+    const char* szName;
     const char* szPath;
     bool bAbsolute;
     int nLevels;        // below the root
 };
 
 const ShapeCase shapeCases[] = {
-    { "C:\\", true, 0 },
-    { "c:\\Start", true, 1 },
-    { "C:\\Start Menu\\Programs", true, 2 },
-    { "C:/Start Menu/Programs/", true, 2 },
-    { "C:\\A\\\\B\\C\\", true, 3 },
-    { "\\\\server\\share", true, 0 },
-    { "\\\\server\\share\\Menu\\Programs", true, 2 },
-    { "C:", false, 0 },
-    { "C:Programs", false, 0 },
-    { "\\", false, 0 },
-    { "\\Windows\\Start Menu", false, 0 },
-    { ".", false, 0 },
-    { "Programs\\Kelvarin", false, 0 },
-    { "", false, 0 },
-    { "\\\\server", false, 0 },
-    { "\\\\?\\C:\\windows", false, 0 },
-    { "\\\\.\\C:\\windows", false, 0 },
-    { "\x01", false, 0 },       // a REG_DWORD 1 read as text
+    { "drive_root", "C:\\", true, 0 },
+    { "one_level", "c:\\Start", true, 1 },
+    { "two_levels", "C:\\Start Menu\\Programs", true, 2 },
+    { "forward_slashes", "C:/Start Menu/Programs/", true, 2 },
+    { "doubled_backslash", "C:\\A\\\\B\\C\\", true, 3 },
+    { "share_root", "\\\\server\\share", true, 0 },
+    { "below_a_share", "\\\\server\\share\\Menu\\Programs", true, 2 },
+    { "drive_alone", "C:", false, 0 },
+    { "drive_relative", "C:Programs", false, 0 },
+    { "backslash_alone", "\\", false, 0 },
+    { "rooted_without_drive", "\\Windows\\Start Menu", false, 0 },
+    { "dot", ".", false, 0 },
+    { "relative", "Programs\\Kelvarin", false, 0 },
+    { "empty", "", false, 0 },
+    { "server_without_share", "\\\\server", false, 0 },
+    { "long_path_prefix", "\\\\?\\C:\\windows", false, 0 },
+    { "device_path_prefix", "\\\\.\\C:\\windows", false, 0 },
+    { "number_read_as_text", "\x01", false, 0 },       // a REG_DWORD 1 read as text
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
 
 class PathShape : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -102,7 +110,8 @@ TEST_P(PathShape, IsAbsoluteWithItsLevels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protect, PathShape, ::testing::ValuesIn(shapeCases));
+INSTANTIATE_TEST_SUITE_P(Protect, PathShape, ::testing::ValuesIn(shapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.szName); });
 
 // --- device names -------------------------------------------------------------
 
@@ -124,6 +133,11 @@ const DeviceCase deviceCases[] = {
     { "", false },
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* os)
+{
+    *os << '"' << c.szName << '"';
+}
+
 class DeviceName : public ::testing::TestWithParam<DeviceCase> {};
 
 } // namespace
@@ -133,7 +147,16 @@ TEST_P(DeviceName, IsTold)
     EXPECT_EQ(GetParam().bDevice, Is_Device_Name(GetParam().szName)) << GetParam().szName;
 }
 
-INSTANTIATE_TEST_SUITE_P(Protect, DeviceName, ::testing::ValuesIn(deviceCases));
+// Named by the text itself, its other characters as underscores.
+std::string Device_Case_Name(const ::testing::TestParamInfo<DeviceCase>& info)
+{
+    std::string sName = info.param.bDevice ? "device_" : "plain_";
+    for (const char* p = info.param.szName; *p; ++p)
+        sName += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return *info.param.szName ? sName : sName + "empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protect, DeviceName, ::testing::ValuesIn(deviceCases), Device_Case_Name);
 
 // --- protected folders --------------------------------------------------------
 
@@ -306,7 +329,7 @@ TEST_F(ProtectedTree, ComponentDirectoryIsNotEmptied)
 {
     for (const char* sz : { "P", "P\\", "", "P\\Sub\\.." })
     {
-        char szDir[260];
+        char szDir[PATH_SIZE];
         lstrcpynA(szDir, Path(sz).c_str(), sizeof(szDir));
         EXPECT_TRUE(Remove_Component_Directory(szDir));
         EXPECT_FALSE(Delete_Directory(szDir)) << sz;
@@ -316,7 +339,7 @@ TEST_F(ProtectedTree, ComponentDirectoryIsNotEmptied)
         EXPECT_TRUE(Exists(sz)) << sz;
 
     // Below it the removal works as ever.
-    char szSub[260];
+    char szSub[PATH_SIZE];
     lstrcpynA(szSub, Path("P\\Sub").c_str(), sizeof(szSub));
     EXPECT_TRUE(Delete_Directory(szSub));
     EXPECT_FALSE(Exists("P\\Sub"));
@@ -378,7 +401,8 @@ TEST_P(ProtectedLinkStep, LeavesItAlone)
         EXPECT_FALSE(Exists(sz)) << sz << " should be gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Protect, ProtectedLinkStep, ::testing::ValuesIn(linkStepCases));
+INSTANTIATE_TEST_SUITE_P(Protect, ProtectedLinkStep, ::testing::ValuesIn(linkStepCases),
+                         [](const ::testing::TestParamInfo<LinkStepCase>& info) { return std::string(info.param.szName); });
 
 // --- one folder above another ------------------------------------------------
 
@@ -404,6 +428,11 @@ const HoldsCase holdsCases[] = {
     { "long_name_and_short_form", "Long Folder Name", "<short>Long Folder Name\\Quilan", true },
 };
 
+void PrintTo(const HoldsCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
 class HoldsFolder : public ::testing::TestWithParam<HoldsCase> {};
 
 } // namespace
@@ -427,7 +456,8 @@ TEST_P(HoldsFolder, IsTold)
     EXPECT_EQ(c.bHolds, Holds_Folder(sFolder.c_str(), sOther.c_str())) << sFolder << " / " << sOther;
 }
 
-INSTANTIATE_TEST_SUITE_P(Protect, HoldsFolder, ::testing::ValuesIn(holdsCases));
+INSTANTIATE_TEST_SUITE_P(Protect, HoldsFolder, ::testing::ValuesIn(holdsCases),
+                         [](const ::testing::TestParamInfo<HoldsCase>& info) { return std::string(info.param.szName); });
 
 TEST(HoldsFolder, NothingHoldsAnEmptyText)
 {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "keys.h"
 #include "process.h"
 #include "regfncs.h"
-#include "registry.h"
 #include "resource_ids.h"
 
 namespace {

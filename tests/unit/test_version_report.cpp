@@ -8,15 +8,15 @@
 #include "args.h"
 #include "dialogs.h"
 #include "files.h"
+#include "keys.h"
 #include "process.h"
 #include "program.h"
-#include "registry.h"
+#include "ui_texts.h"
 #include "version_report.h"
 
 namespace {
 
 const char QUILAN_KEY[] = "SOFTWARE\\Kelvarin\\Quilan";
-const char CAPTION[] = "Vodavi Rizidira Zovozoduze Uninstall Program";
 
 struct FormatCase
 {
@@ -171,7 +171,7 @@ TEST_P(VersionReport, ShowsTheInstalledVersion)
 
     std::vector<SeenDialog> seen = Report();
     ASSERT_EQ(seen.size(), 1u) << "one box, answered once";
-    EXPECT_EQ(seen[0].sCaption, CAPTION);
+    EXPECT_EQ(seen[0].sCaption, LaunchCaption);
     EXPECT_EQ(seen[0].Message(), c.szBoxText) << Transcript_Of(seen[0]);
     EXPECT_NE(seen[0].Control(IDOK), nullptr) << Transcript_Of(seen[0]);
     EXPECT_EQ(seen[0].Control(IDCANCEL), nullptr) << Transcript_Of(seen[0]);

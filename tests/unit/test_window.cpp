@@ -1,6 +1,7 @@
 // The hidden-window frame: the class, the creation with its work nested in
-// WM_CREATE, the dispatch to Window_Proc and the message loop. The program
-// supplies its own Window_Proc that follows the frame and notes what it sees.
+// WM_CREATE, the dispatch to Window_Proc and the message loop. The test is
+// the program: its start message and its work, which notes what it sees; a
+// hook notes every message the system sends to the window.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -15,7 +16,7 @@
 #include "process.h"
 #include "program.h"
 
-const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0 };
+const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0, 0, 0, false };
 HINSTANCE AppInstance = nullptr;
 char AppName[100] = "Sweepnet Frame Test";
 bool Process_Arguments(ArgumentTable*) { return true; }
@@ -24,24 +25,37 @@ namespace {
 
 const UINT WM_WORK = WM_USER + 100;
 
-// One message as Window_Proc received it.
-struct Received
+// One run of the work, as the frame started it.
+struct Worked
 {
-    UINT nMessage;
     HWND hWindow;
     const MainWindow* pObject;
     HWND hWndField;             // the object's hWnd at that moment
     bool bVisible;
     WPARAM wParam;
     LPARAM lParam;
-    bool bQuitPosted;           // WM_WORK only: after its WM_DESTROY
+    bool bQuitPosted;           // after its WM_DESTROY
+    const void* pCreateParam;   // lParam read as a creation record
 };
 
-std::vector<Received> received;
-
-// Every message sent to a window of the test's class, as the system
+// One message sent to a window of the test's class, as the system
 // delivered it to the class's window procedure.
-std::vector<UINT> delivered;
+struct Delivered
+{
+    UINT nMessage;
+    WPARAM wParam;
+    LPARAM lParam;
+    const MainWindow* pBound;   // MainWindowPtr when it arrived
+    bool bVisible;
+    const void* pCreateParam;   // WM_CREATE only: what its creation record carries
+};
+
+std::vector<Worked> worked;
+std::vector<Delivered> delivered;
+
+// False: the work leaves the window alone, as a message posted to it
+// later must not end the loop the test runs.
+bool bWorkEnds = true;
 
 bool Quit_Posted()
 {
@@ -49,35 +63,23 @@ bool Quit_Posted()
     return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
-Received Note(const MainWindow* pObject, HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
-{
-    return Received{ nMessage, hWindow, pObject, pObject->hWnd, IsWindowVisible(hWindow) != 0,
-                     wParam, lParam, false };
-}
-
 } // namespace
 
-LRESULT MainWindow::Window_Proc(HWND hWindow, UINT nMessage, WPARAM wParam, LPARAM lParam)
+extern const UINT StartMessage = WM_WORK;
+
+void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
 {
-    received.push_back(Note(this, hWindow, nMessage, wParam, lParam));
-    switch (nMessage)
-    {
-    case WM_CREATE:
-        SendMessageA(hWindow, WM_WORK, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_WORK:
-    {
-        size_t nIndex = received.size() - 1;
-        SendMessageA(hWindow, WM_DESTROY, wParam, lParam);
-        received[nIndex].bQuitPosted = Quit_Posted();
-        return 0;
-    }
-    default:
-        return DefWindowProcA(hWindow, nMessage, wParam, lParam);
-    }
+    // Inside the window's creation (hWnd not yet set) lParam can only be
+    // WM_CREATE's, read as its creation record.
+    HWND hWndField = MainWindowPtr ? MainWindowPtr->hWnd : nullptr;
+    bool bCreating = MainWindowPtr && !hWndField && lParam;
+    worked.push_back(Worked{ hWindow, MainWindowPtr, hWndField, IsWindowVisible(hWindow) != 0, wParam, lParam, false,
+                             bCreating ? reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams : nullptr });
+    size_t nIndex = worked.size() - 1;
+    if (!bWorkEnds)
+        return;
+    SendMessageA(hWindow, WM_DESTROY, wParam, lParam);
+    worked[nIndex].bQuitPosted = Quit_Posted();
 }
 
 namespace {
@@ -92,7 +94,11 @@ LRESULT CALLBACK Note_Delivery(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMessage = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (nCode == HC_ACTION && Is_Test_Window(pMessage->hwnd))
-        delivered.push_back(pMessage->message);
+        delivered.push_back(Delivered{ pMessage->message, pMessage->wParam, pMessage->lParam, MainWindowPtr,
+                                       IsWindowVisible(pMessage->hwnd) != 0,
+                                       pMessage->message == WM_CREATE
+                                           ? reinterpret_cast<const CREATESTRUCTA*>(pMessage->lParam)->lpCreateParams
+                                           : nullptr });
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
@@ -108,6 +114,14 @@ size_t Index_Of(const std::vector<UINT>& messages, UINT nMessage)
     return static_cast<size_t>(std::find(messages.begin(), messages.end(), nMessage) - messages.begin());
 }
 
+std::vector<UINT> Delivered_Messages()
+{
+    std::vector<UINT> messages;
+    for (const Delivered& d : delivered)
+        messages.push_back(d.nMessage);
+    return messages;
+}
+
 // Each test registers the class, watches its windows and leaves nothing
 // behind: no window, no class, no quit message in the queue.
 class Frame : public ::testing::Test
@@ -115,8 +129,9 @@ class Frame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        received.clear();
+        worked.clear();
         delivered.clear();
+        bWorkEnds = true;
         MainWindowPtr = nullptr;
         hInstance = GetModuleHandleA(nullptr);
         Setup_Window_Class(hInstance);
@@ -138,14 +153,6 @@ protected:
         UnregisterClassA(AppName, hInstance);
     }
 
-    std::vector<UINT> Received_Messages() const
-    {
-        std::vector<UINT> messages;
-        for (const Received& r : received)
-            messages.push_back(r.nMessage);
-        return messages;
-    }
-
     HINSTANCE hInstance;
     HHOOK hHook;
 };
@@ -157,19 +164,19 @@ TEST_F(Frame, TheWorkRunsInsideCreationAndTheLoopOnlyCollectsTheQuit)
     MainWindow window(hInstance);
 
     // The work ran and ended before construction returned.
-    std::vector<UINT> messages = Received_Messages();
+    std::vector<UINT> messages = Delivered_Messages();
     size_t nCreate = Index_Of(messages, WM_CREATE);
     size_t nWork = Index_Of(messages, WM_WORK);
     size_t nDestroy = Index_Of(messages, WM_DESTROY);
     ASSERT_LT(nCreate, messages.size());
     ASSERT_LT(nWork, messages.size()) << "the private message was sent inside WM_CREATE";
     ASSERT_LT(nDestroy, messages.size());
-    EXPECT_EQ(nCreate, 0u) << "WM_CREATE is the first message Window_Proc sees";
+    ASSERT_EQ(worked.size(), 1u) << "the private message ran the work once";
     EXPECT_EQ(nWork, nCreate + 1);
     EXPECT_EQ(nDestroy, nWork + 1);
 
     // The work had the window handle from its message, not from the object.
-    const Received& work = received[nWork];
+    const Worked& work = worked[0];
     EXPECT_EQ(work.hWndField, nullptr) << "hWnd is still null while the work runs";
     EXPECT_NE(work.hWindow, nullptr);
     EXPECT_EQ(work.hWindow, window.hWnd);
@@ -177,10 +184,14 @@ TEST_F(Frame, TheWorkRunsInsideCreationAndTheLoopOnlyCollectsTheQuit)
     EXPECT_EQ(MainWindowPtr, &window);
 
     // WM_CREATE's wParam and lParam are passed on: lParam is the creation
-    // record that carries the object.
-    EXPECT_EQ(work.wParam, received[nCreate].wParam);
-    EXPECT_EQ(work.lParam, received[nCreate].lParam);
-    EXPECT_EQ(received[nDestroy].lParam, work.lParam);
+    // record that carries the object. (A hook sees its own copy of that
+    // record, so the addresses are compared from the work on.)
+    EXPECT_EQ(work.wParam, delivered[nCreate].wParam);
+    EXPECT_EQ(delivered[nCreate].pCreateParam, &window);
+    EXPECT_EQ(work.pCreateParam, &window) << "the work's lParam is WM_CREATE's creation record";
+    EXPECT_EQ(delivered[nWork].lParam, work.lParam);
+    EXPECT_EQ(delivered[nDestroy].wParam, work.wParam);
+    EXPECT_EQ(delivered[nDestroy].lParam, work.lParam);
 
     EXPECT_TRUE(work.bQuitPosted) << "the quit message is posted inside creation";
     EXPECT_TRUE(Quit_Posted()) << "and still waiting when construction returns";
@@ -197,19 +208,18 @@ TEST_F(Frame, MessagesBeforeCreateNeverReachWindowProc)
     MainWindow window(hInstance);
 
     // The system did send messages before WM_CREATE ...
-    size_t nCreate = Index_Of(delivered, WM_CREATE);
-    ASSERT_LT(nCreate, delivered.size());
-    ASSERT_LT(Index_Of(delivered, WM_NCCREATE), nCreate);
-    std::vector<UINT> early(delivered.begin(), delivered.begin() + nCreate);
+    std::vector<UINT> messages = Delivered_Messages();
+    size_t nCreate = Index_Of(messages, WM_CREATE);
+    ASSERT_LT(nCreate, messages.size());
+    ASSERT_LT(Index_Of(messages, WM_NCCREATE), nCreate);
 
-    // ... and none of them came to Window_Proc.
-    std::vector<UINT> messages = Received_Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.front(), static_cast<UINT>(WM_CREATE));
-    EXPECT_EQ(Index_Of(messages, WM_NCCREATE), messages.size());
-    EXPECT_EQ(Index_Of(messages, WM_GETMINMAXINFO), messages.size());
-    EXPECT_EQ(Index_Of(messages, WM_NCCALCSIZE), messages.size())
-        << early.size() << " message(s) came before WM_CREATE";
+    // ... and none of them found an object bound, so none went past
+    // Main_Window_Proc; the object was bound from WM_CREATE on.
+    for (size_t i = 0; i < nCreate; ++i)
+        EXPECT_EQ(delivered[i].pBound, nullptr) << "message " << delivered[i].nMessage << " came before WM_CREATE";
+    for (size_t i = nCreate + 1; i < delivered.size(); ++i)
+        EXPECT_EQ(delivered[i].pBound, &window) << "message " << delivered[i].nMessage;
+    EXPECT_GT(Index_Of(messages, WM_WORK), nCreate) << nCreate << " message(s) came before WM_CREATE";
     Run_Message_Loop();
 }
 
@@ -222,7 +232,8 @@ TEST_F(Frame, WithoutABoundObjectMessagesTakeTheDefaultHandling)
     EXPECT_EQ(Main_Window_Proc(hPlain, WM_GETTEXT, sizeof(szText), reinterpret_cast<LPARAM>(szText)), 5);
     EXPECT_STREQ(szText, "plain");
     EXPECT_EQ(Main_Window_Proc(hPlain, WM_USER + 7, 1, 2), 0);
-    EXPECT_TRUE(received.empty()) << "no object is bound, so Window_Proc is not called";
+    EXPECT_EQ(Main_Window_Proc(hPlain, WM_WORK, 1, 2), 0);
+    EXPECT_TRUE(worked.empty()) << "no object is bound, so the frame does not start the work";
     EXPECT_EQ(MainWindowPtr, nullptr);
     DestroyWindow(hPlain);
 }
@@ -230,9 +241,12 @@ TEST_F(Frame, WithoutABoundObjectMessagesTakeTheDefaultHandling)
 TEST_F(Frame, TheWindowIsNeverVisible)
 {
     MainWindow window(hInstance);
-    for (const Received& r : received)
-        EXPECT_FALSE(r.bVisible) << "visible during message " << r.nMessage;
-    EXPECT_EQ(Index_Of(delivered, WM_SHOWWINDOW), delivered.size()) << "nothing showed it";
+    for (const Delivered& d : delivered)
+        EXPECT_FALSE(d.bVisible) << "visible during message " << d.nMessage;
+    ASSERT_EQ(worked.size(), 1u);
+    EXPECT_FALSE(worked[0].bVisible) << "visible during the work";
+    std::vector<UINT> messages = Delivered_Messages();
+    EXPECT_EQ(Index_Of(messages, WM_SHOWWINDOW), messages.size()) << "nothing showed it";
     EXPECT_FALSE(IsWindowVisible(window.hWnd));
     Run_Message_Loop();
     EXPECT_FALSE(IsWindowVisible(window.hWnd));
@@ -267,12 +281,28 @@ TEST_F(Frame, TheLoopDispatchesWhatWasPostedAndReturnsTheQuitCode)
     MainWindow window(hInstance);
     EXPECT_EQ(Run_Message_Loop(), 0);
 
-    received.clear();
-    PostMessageA(window.hWnd, WM_USER + 5, 11, 22);
+    // The private message, posted, reaches the work through the class's
+    // procedure and the frame only when the loop dispatches it.
+    worked.clear();
+    bWorkEnds = false;
+    PostMessageA(window.hWnd, WM_WORK, 11, 22);
     PostQuitMessage(7);
+    EXPECT_TRUE(worked.empty());
     EXPECT_EQ(Run_Message_Loop(), 7);
-    std::vector<UINT> messages = Received_Messages();
-    EXPECT_NE(Index_Of(messages, WM_USER + 5), messages.size()) << "the posted message was dispatched";
+    ASSERT_EQ(worked.size(), 1u) << "the posted message was dispatched";
+    EXPECT_EQ(worked[0].wParam, 11u);
+    EXPECT_EQ(worked[0].lParam, 22);
+}
+
+TEST_F(Frame, OtherMessagesTakeTheDefaultHandlingOnceBound)
+{
+    MainWindow window(hInstance);
+    Run_Message_Loop();
+    char szTitle[100] = "";
+    EXPECT_EQ(SendMessageA(window.hWnd, WM_GETTEXT, sizeof(szTitle), reinterpret_cast<LPARAM>(szTitle)),
+              static_cast<LRESULT>(strlen(AppName)));
+    EXPECT_STREQ(szTitle, AppName);
+    EXPECT_EQ(worked.size(), 1u) << "only the private message starts the work";
 }
 
 namespace {
@@ -340,7 +370,7 @@ TEST_P(FrameFailure, EndsTheProcessWithCodeZero)
         << "the child reached the failing step:\n" << sOutput;
     EXPECT_EQ(sOutput.find("still running"), std::string::npos) << sOutput;
     EXPECT_EQ(sOutput.find("[  PASSED  ]"), std::string::npos) << "the process ended at once:\n" << sOutput;
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(worked.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameFailure, ::testing::ValuesIn(failureCases),

@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "process.h"
+#include "ui_texts.h"
 #include "winversion.h"
 
 namespace {
@@ -177,8 +178,8 @@ TEST_P(WineVersion, RecordAndGate)
         return;
     }
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].sCaption, "Vodavi Rizidira Zovozoduze Uninstallation");
-    EXPECT_EQ(seen[0].Message(), "This version of Sweepnet is a Windows 95\\98\\NT Product.");
+    EXPECT_EQ(seen[0].sCaption, UninstCaption);
+    EXPECT_EQ(seen[0].Message(), UninstWrongVersion);
     EXPECT_NE(seen[0].Control(IDOK), nullptr) << "the box has an OK button";
     EXPECT_EQ(seen[0].Control(IDCANCEL), nullptr) << "and only that";
 }

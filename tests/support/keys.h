@@ -1,6 +1,6 @@
 // Registry helpers for tests and fixtures.
-#ifndef TESTS_REGISTRY_H
-#define TESTS_REGISTRY_H
+#ifndef TESTS_KEYS_H
+#define TESTS_KEYS_H
 
 #include <windows.h>
 

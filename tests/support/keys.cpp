@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "keys.h"
 
 bool Create_Key(HKEY hRoot, const std::string& sPath)
 {

@@ -1,0 +1,28 @@
+// Reading what both programs take from the registry: a text value and the
+// number of a key's subkeys.
+#ifndef SWEEPNET_REGISTRY_H
+#define SWEEPNET_REGISTRY_H
+
+#include <windows.h>
+
+// What a value that fills the whole buffer must hold to count as read.
+// Shorter values always do: they are taken up to their first terminator,
+// and one stored without any gets one.
+enum FullValueRule
+{
+    FULL_VALUE_ENDS_WITH_TERMINATOR,    // its last byte is the terminator
+    FULL_VALUE_HOLDS_TERMINATOR         // a terminator anywhere; the text ends there
+};
+
+// Reads the value szName of hKey into szText of PATH_SIZE characters,
+// whatever the value's type. False, with szText empty, when the value is
+// missing, longer than the buffer, or fills it against eRule, so that no
+// cut text is ever used.
+bool Read_Text_Value(HKEY hKey, const char* szName, char* szText, FullValueRule eRule);
+
+// The number of hKey's own subkeys in *pdwCount; the result is the
+// registry's (ERROR_SUCCESS when the count is true), and *pdwCount is left
+// alone on a failure.
+LONG Subkey_Count(HKEY hKey, DWORD* pdwCount);
+
+#endif
