@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "files.h"
 #include "paths.h"
 #include "regfncs.h"
@@ -341,7 +342,7 @@ TEST_P(ListedAttributes, ReportNormalAloneAsZero)
     EXPECT_EQ(c.dwListed, Listed_Attributes(c.dwPlatform));
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, ListedAttributes, ::testing::ValuesIn(attributeCases));
+INSTANTIATE_TEST_SUITE_P(Removal, ListedAttributes, ::testing::ValuesIn(attributeCases), Named_Case<AttributeCase>);
 
 TEST(Listing, YieldsEachEntryWithItsAttributesAndEnds)
 {
@@ -415,7 +416,7 @@ TEST_P(Backslash, IsAddedOrTakenInPlace)
     EXPECT_EQ(c.sStripped, strip.sz);
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, Backslash, ::testing::ValuesIn(backslashCases));
+INSTANTIATE_TEST_SUITE_P(Removal, Backslash, ::testing::ValuesIn(backslashCases), Named_Case<BackslashCase>);
 
 TEST(Backslash, LeavesANullTextAlone)
 {
@@ -466,7 +467,7 @@ TEST_P(RootDirectory, IsTold)
     EXPECT_EQ(c.bRoot, Is_Root_Directory(c.szPath)) << c.szPath;
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, RootDirectory, ::testing::ValuesIn(rootCases));
+INSTANTIATE_TEST_SUITE_P(Removal, RootDirectory, ::testing::ValuesIn(rootCases), Named_Case<RootCase>);
 
 // --- the component tree ---------------------------------------------------
 
@@ -523,7 +524,7 @@ TEST_P(ComponentTree, IsRemovedDeepestFirst)
     Expect_Absent(dir.Path(), c.absent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, ComponentTree, ::testing::ValuesIn(treeCases));
+INSTANTIATE_TEST_SUITE_P(Removal, ComponentTree, ::testing::ValuesIn(treeCases), Named_Case<TreeCase>);
 
 // A folder whose name a lookup reads otherwise (Windows drops a trailing dot
 // or blank) is not found by its own path, so it stays whole with the
@@ -651,7 +652,7 @@ TEST_P(RootComponent, KeepsItsTreeAndLosesOnlyTheListedFiles)
     Expect_Present(sRoot, { "keep.txt", "Empty" });
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, RootComponent, ::testing::ValuesIn(rootRemovalCases));
+INSTANTIATE_TEST_SUITE_P(Removal, RootComponent, ::testing::ValuesIn(rootRemovalCases), Named_Case<RootRemovalCase>);
 
 // --- Link_Depth -------------------------------------------------------------
 
@@ -695,7 +696,7 @@ TEST_P(LinkDepth, CountsTheLevelsBelowTheProgramsFolder)
     EXPECT_EQ(c.nDepth, Link_Depth(c.szProgramsFolder, c.szLinkDir));
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, LinkDepth, ::testing::ValuesIn(depthCases));
+INSTANTIATE_TEST_SUITE_P(Removal, LinkDepth, ::testing::ValuesIn(depthCases), Named_Case<DepthCase>);
 
 // --- Remove_LNK_Files -------------------------------------------------------
 
@@ -776,7 +777,7 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
         EXPECT_LT(dwElapsed, 900u) << "a folder left in place costs no pause";
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, LinkFolderRemoval, ::testing::ValuesIn(linkCases));
+INSTANTIATE_TEST_SUITE_P(Removal, LinkFolderRemoval, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);
 
 TEST(LinkFolderRemoval, EmptyTextDoesNothing)
 {
@@ -860,7 +861,7 @@ TEST_P(ParentDirectories, AreRemovedUpToTheDrive)
     EXPECT_TRUE(Dir_Exists(dir / "root")) << "the drive itself is never touched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, ParentDirectories, ::testing::ValuesIn(parentCases));
+INSTANTIATE_TEST_SUITE_P(Removal, ParentDirectories, ::testing::ValuesIn(parentCases), Named_Case<ParentCase>);
 
 TEST(ParentDirectories, StopAtTheRootOfAShare)
 {
