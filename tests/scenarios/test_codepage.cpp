@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cases.h"
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
@@ -43,28 +44,7 @@ const NamesCase NamesCases[] = {
     { "beside_lookalikes", true },
 };
 
-struct VersionCase
-{
-    const char* szName;
-    const char* szVersion;
-};
-
-void PrintTo(const VersionCase& c, std::ostream* os)
-{
-    *os << c.szName;
-}
-
-const VersionCase VersionCases[] = {
-    { "nt40", "nt40" },
-    { "win98", "win98" },
-};
-
 typedef std::tuple<NamesCase, VersionCase> CodePageParam;
-
-std::string Case_Name(const ::testing::TestParamInfo<CodePageParam>& info)
-{
-    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
-}
 
 std::string Temp_Copy()
 {
@@ -169,5 +149,5 @@ TEST_P(CodePageUninstall, RemovesTheComponentAndKeepsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageUninstall,
-                         ::testing::Combine(::testing::ValuesIn(NamesCases), ::testing::ValuesIn(VersionCases)),
-                         Case_Name);
+                         ::testing::Combine(::testing::ValuesIn(NamesCases), ::testing::ValuesIn(NtAnd98Versions)),
+                         Named_Case_Under<NamesCase>);

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cases.h"
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
@@ -92,28 +93,7 @@ const HostileCase HostileCases[] = {
     { "list_with_device_names", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, true, Uninstalled, 2500 },
 };
 
-struct VersionCase
-{
-    const char* szName;
-    const char* szVersion;
-};
-
-void PrintTo(const VersionCase& c, std::ostream* os)
-{
-    *os << c.szName;
-}
-
-const VersionCase VersionCases[] = {
-    { "nt40", "nt40" },
-    { "win98", "win98" },
-};
-
 typedef std::tuple<HostileCase, VersionCase> HostileParam;
-
-std::string Case_Name(const ::testing::TestParamInfo<HostileParam>& info)
-{
-    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
-}
 
 class Hostile : public ::testing::TestWithParam<HostileParam>
 {
@@ -261,7 +241,7 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Hostile,
-                         ::testing::Combine(::testing::ValuesIn(HostileCases), ::testing::ValuesIn(VersionCases)),
-                         Case_Name);
+                         ::testing::Combine(::testing::ValuesIn(HostileCases), ::testing::ValuesIn(NtAnd98Versions)),
+                         Named_Case_Under<HostileCase>);
 
 } // namespace

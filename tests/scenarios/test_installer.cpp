@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cases.h"
 #include "files.h"
 #include "fixture_lib.h"
 #include "keys.h"
@@ -55,17 +56,6 @@ const InstallCase InstallCases[] = {
     { "used_by_a_product", nullptr, false, "Zerovo" },
 };
 
-struct VersionCase
-{
-    const char* szName;
-    const char* szVersion;      // Wine's Version value; empty for its default
-};
-
-void PrintTo(const VersionCase& c, std::ostream* os)
-{
-    *os << c.szName;
-}
-
 const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
@@ -73,11 +63,6 @@ const VersionCase VersionCases[] = {
 };
 
 typedef std::tuple<InstallCase, VersionCase> InstallParam;
-
-std::string Case_Name(const ::testing::TestParamInfo<InstallParam>& info)
-{
-    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
-}
 
 std::string Parent_Of(const std::string& sPath)
 {
@@ -304,6 +289,6 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
 
 INSTANTIATE_TEST_SUITE_P(Setups, InstalledComponent,
                          ::testing::Combine(::testing::ValuesIn(InstallCases), ::testing::ValuesIn(VersionCases)),
-                         Case_Name);
+                         Named_Case_Under<InstallCase>);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
@@ -241,17 +242,6 @@ size_t Position_Of(const std::string& sTranscript, const std::string& sLineStart
 }
 
 // --- the full uninstall through Hopstart.exe, under each version ------------
-
-struct VersionCase
-{
-    const char* szName;
-    const char* szVersion;      // Wine's Version value; empty for Wine's default
-};
-
-void PrintTo(const VersionCase& c, std::ostream* os)
-{
-    *os << c.szName;
-}
 
 const VersionCase VersionCases[] = {
     { "win95", "win95" },

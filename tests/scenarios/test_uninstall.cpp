@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cases.h"
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
@@ -60,28 +61,7 @@ const UninstallCase UninstallCases[] = {
     { "deep_link", "press 100", false, false, "Games\\Vodavi", nullptr, nullptr, false },
 };
 
-struct VersionCase
-{
-    const char* szName;
-    const char* szVersion;      // Wine's Version value
-};
-
-void PrintTo(const VersionCase& c, std::ostream* os)
-{
-    *os << c.szName;
-}
-
-const VersionCase VersionCases[] = {
-    { "nt40", "nt40" },
-    { "win98", "win98" },
-};
-
 typedef std::tuple<UninstallCase, VersionCase> UninstallParam;
-
-std::string Case_Name(const ::testing::TestParamInfo<UninstallParam>& info)
-{
-    return std::string(std::get<0>(info.param).szName) + "_" + std::get<1>(info.param).szName;
-}
 
 class Uninstall : public ::testing::TestWithParam<UninstallParam>
 {
@@ -192,7 +172,7 @@ TEST_P(Uninstall, RemovesTheComponentAndKeepsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Uninstall,
-                         ::testing::Combine(::testing::ValuesIn(UninstallCases), ::testing::ValuesIn(VersionCases)),
-                         Case_Name);
+                         ::testing::Combine(::testing::ValuesIn(UninstallCases), ::testing::ValuesIn(NtAnd98Versions)),
+                         Named_Case_Under<UninstallCase>);
 
 } // namespace
