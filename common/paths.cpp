@@ -172,3 +172,13 @@ bool Directory_Of(const char* szPath, char* szTarget, size_t cchTarget)
     }
     return Make_Path(szTarget, cchTarget, szDrive, szDir, nullptr, nullptr);
 }
+
+bool Join_Path(char* szPath, size_t cchPath, const char* szDir, const char* szName)
+{
+    bool bFits = Copy_Text(szPath, cchPath, szDir)
+              && (Ends_With_Backslash(szPath) || Append_Text(szPath, cchPath, "\\"))
+              && Append_Text(szPath, cchPath, szName);
+    if (!bFits && cchPath > 0)
+        szPath[0] = '\0';
+    return bFits;
+}

@@ -45,4 +45,10 @@ bool Cut_At_Last_Backslash(char* szPath);
 // empty, when it does not fit.
 bool Directory_Of(const char* szPath, char* szTarget, size_t cchTarget);
 
+// szDir, a backslash unless szDir ends with one, and szName, into szPath of
+// cchPath characters: a folder's entry ("C:\K" and "Q" give "C:\K\Q"), its
+// listing pattern (szName "*.*"), or the folder with its closing backslash
+// (szName empty). False, with szPath empty, when the whole does not fit.
+bool Join_Path(char* szPath, size_t cchPath, const char* szDir, const char* szName);
+
 #endif

@@ -38,17 +38,6 @@ void Forward_Switch(const char* szArgument)
         ++ForwardCount;
 }
 
-// szDir, a backslash unless it ends in one, and szName; false when the
-// result does not fit a path buffer.
-bool Join_Name(char* szPath, const char* szDir, const char* szName)
-{
-    if (!Copy_Text(szPath, PATH_SIZE, szDir))
-        return false;
-    if (!Ends_With_Backslash(szPath) && !Append_Text(szPath, PATH_SIZE, "\\"))
-        return false;
-    return Append_Text(szPath, PATH_SIZE, szName);
-}
-
 // Sweepnet.exe beside the file that "InstallPath" names; empty when the key
 // or value is missing or the path does not fit.
 void Registry_Candidate(char* szSource)
@@ -65,22 +54,21 @@ void Registry_Candidate(char* szSource)
     if (!bRead)
         return;
     char szDir[PATH_SIZE];
-    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Name(szSource, szDir, UNINSTALLER_NAME))
+    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Path(szSource, PATH_SIZE, szDir, UNINSTALLER_NAME))
         szSource[0] = '\0';
 }
 
 // The TEMP directory below the Windows directory, ending in a backslash.
 bool Windows_Temp_Dir(char* szTemp)
 {
-    UINT nLength = GetWindowsDirectoryA(szTemp, PATH_SIZE);
-    if (nLength == 0 || nLength >= PATH_SIZE)
+    char szWindows[PATH_SIZE];
+    UINT nLength = GetWindowsDirectoryA(szWindows, sizeof(szWindows));
+    if (nLength == 0 || nLength >= sizeof(szWindows))
     {
         szTemp[0] = '\0';
         return false;
     }
-    if (!Ends_With_Backslash(szTemp) && !Append_Text(szTemp, PATH_SIZE, "\\"))
-        return false;
-    return Append_Text(szTemp, PATH_SIZE, "TEMP\\");
+    return Join_Path(szTemp, PATH_SIZE, szWindows, "TEMP\\");
 }
 
 // The copy's path in szTemp, when the copy can be started from there: the
@@ -164,7 +152,7 @@ void Copy_And_Start()
     if (!Find_Anything(szSource))
     {
         // Without a known directory of its own the launcher does not guess one.
-        if (LauncherDir[0] == '\0' || !Join_Name(szSource, LauncherDir, UNINSTALLER_NAME))
+        if (LauncherDir[0] == '\0' || !Join_Path(szSource, PATH_SIZE, LauncherDir, UNINSTALLER_NAME))
             szSource[0] = '\0';
     }
     if (!Find_Anything(szSource))

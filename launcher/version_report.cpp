@@ -24,11 +24,10 @@ bool Settings_File_Of(const char* szProgram, char* szSettings)
     char szOwnPath[ArgumentTable::SLOT_SIZE];
     if (!Copy_Text(szOwnPath, sizeof(szOwnPath), szProgram))
         return false;
-    if (!Directory_Of(szOwnPath, szSettings, PATH_SIZE) || szSettings[0] == '\0')
+    char szDir[PATH_SIZE];
+    if (!Directory_Of(szOwnPath, szDir, sizeof(szDir)) || szDir[0] == '\0')
         return false;
-    if (!Ends_With_Backslash(szSettings) && !Append_Text(szSettings, PATH_SIZE, "\\"))
-        return false;
-    return Append_Text(szSettings, PATH_SIZE, SETTINGS_FILE);
+    return Join_Path(szSettings, PATH_SIZE, szDir, SETTINGS_FILE);
 }
 
 // Overwrites VersionText with the registry's "Version" when there is one.

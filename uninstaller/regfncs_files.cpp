@@ -20,31 +20,6 @@ namespace {
 
 const char SOURCE[] = "regfncs";
 
-// szFolder followed by "\*.*", or by "*.*" when it already ends with a
-// backslash.
-bool Make_Pattern(char* szPattern, size_t cchPattern, const char* szFolder)
-{
-    if (!Copy_Text(szPattern, cchPattern, szFolder))
-        return false;
-    size_t nLength = strlen(szPattern);
-    const char* pLast = nLength > 0 ? Last_Character(szPattern) : nullptr;
-    bool bFits = Append_Text(szPattern, cchPattern, (pLast && *pLast == '\\') ? "*.*" : "\\*.*");
-    if (!bFits)
-        szPattern[0] = '\0';
-    return bFits;
-}
-
-// szFolder, a backslash and szName.
-bool Make_Child(char* szChild, size_t cchChild, const char* szFolder, const char* szName)
-{
-    bool bFits = Copy_Text(szChild, cchChild, szFolder)
-              && Append_Text(szChild, cchChild, "\\")
-              && Append_Text(szChild, cchChild, szName);
-    if (!bFits)
-        szChild[0] = '\0';
-    return bFits;
-}
-
 // The drive and directory of szPattern joined with the name and extension
 // of szFileName: a listed entry's path, or a listed file's path below its
 // entry's directory.
@@ -208,7 +183,7 @@ bool Remove_Tree(const char* szDir, bool bShown)
     char szPattern[PATH_SIZE];
     WIN32_FIND_DATAA data;
     HANDLE hFind;
-    if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+    if (!Join_Path(szPattern, sizeof(szPattern), szPath, "*.*"))
     {
         if (bShown)
         {
@@ -228,7 +203,7 @@ bool Remove_Tree(const char* szDir, bool bShown)
                 continue;
 
             char szChild[PATH_SIZE];
-            if (!Make_Child(szChild, sizeof(szChild), szPath, data.cFileName))
+            if (!Join_Path(szChild, sizeof(szChild), szPath, data.cFileName))
             {
                 Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s\\%s.", szPath, data.cFileName);
                 continue;
@@ -244,7 +219,7 @@ bool Remove_Tree(const char* szDir, bool bShown)
                 else
                 {
                     char szProbe[PATH_SIZE];
-                    if (!Make_Pattern(szProbe, sizeof(szProbe), szChild))
+                    if (!Join_Path(szProbe, sizeof(szProbe), szChild, "*.*"))
                     {
                         Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
                         continue;
@@ -348,7 +323,7 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
             else
             {
                 char szPattern[PATH_SIZE];
-                if (!Make_Pattern(szPattern, sizeof(szPattern), szFolder))
+                if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
                     Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
                 else if ((hList = List_First(szPattern, &entry)) != -1)
                 {
@@ -383,7 +358,7 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
     {
         bool bInUse = false;
         char szPattern[PATH_SIZE];
-        if (!Make_Pattern(szPattern, sizeof(szPattern), szFolder))
+        if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
             Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
         else
         {
@@ -464,7 +439,7 @@ bool Remove_Program_Directories(const char* szDir)
         }
 
         char szPattern[PATH_SIZE];
-        if (!Make_Pattern(szPattern, sizeof(szPattern), szPath))
+        if (!Join_Path(szPattern, sizeof(szPattern), szPath, "*.*"))
             Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- listing pattern too long, %s not listed.", szPath);
         else
         {

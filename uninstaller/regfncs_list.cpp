@@ -55,14 +55,10 @@ int Read_Uninstall_List(const char* szDirectory)
 
     // The directory with its backslash, then the list in it; a path that
     // does not fit is not looked for.
-    char szPath[260];
-    if (!Copy_Text(szPath, sizeof(szPath), szDirectory))
-        return 0;
-    if (!Ends_With_Backslash(szPath) && !Append_Text(szPath, sizeof(szPath), "\\"))
-        return 0;
-    char szListDir[260];
-    Copy_Text(szListDir, sizeof(szListDir), szPath);
-    if (!Append_Text(szPath, sizeof(szPath), UninstallListName))
+    char szListDir[PATH_SIZE];
+    char szPath[PATH_SIZE];
+    if (!Join_Path(szListDir, sizeof(szListDir), szDirectory, "")
+        || !Join_Path(szPath, sizeof(szPath), szListDir, UninstallListName))
         return 0;
 
     if (!Find_Anything(szPath))

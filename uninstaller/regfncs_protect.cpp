@@ -283,7 +283,7 @@ void ProtectedFolders::Build()
     {
         Add(szPath);
         char szTemp[PATH_SIZE];
-        if (Copy_Text(szTemp, sizeof(szTemp), szPath) && Append_Text(szTemp, sizeof(szTemp), Ends_With_Backslash(szTemp) ? "TEMP" : "\\TEMP"))
+        if (Join_Path(szTemp, sizeof(szTemp), szPath, "TEMP"))
             Add(szTemp);
     }
     nLength = GetSystemDirectoryA(szPath, sizeof(szPath));

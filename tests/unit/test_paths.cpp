@@ -227,3 +227,53 @@ TEST_P(DirectoryOf, GivesDriveAndDirectory)
 
 INSTANTIATE_TEST_SUITE_P(Table, DirectoryOf, ::testing::ValuesIn(directoryCases),
                          [](const ::testing::TestParamInfo<DirectoryCase>& info) { return info.param.szName; });
+
+namespace {
+
+struct JoinPathCase
+{
+    const char* szName;
+    std::string sDir;
+    const char* szName2;
+    size_t cchPath;
+    bool bFits;
+    std::string sPath;
+};
+
+const JoinPathCase joinPathCases[] = {
+    { "entry", "C:\\K", "Q", PATH_SIZE, true, "C:\\K\\Q" },
+    { "dir_with_backslash", "C:\\K\\", "Q", PATH_SIZE, true, "C:\\K\\Q" },
+    { "pattern", "C:\\K", "*.*", PATH_SIZE, true, "C:\\K\\*.*" },
+    { "closing_backslash_only", "C:\\K", "", PATH_SIZE, true, "C:\\K\\" },
+    { "closing_backslash_kept", "C:\\K\\", "", PATH_SIZE, true, "C:\\K\\" },
+    { "empty_dir", "", "*.*", PATH_SIZE, true, "\\*.*" },
+    { "slash_is_no_backslash", "C:/K", "Q", PATH_SIZE, true, "C:/K\\Q" },
+    { "exact_fit", "C:\\ab", "c", 8, true, "C:\\ab\\c" },
+    { "one_too_long", "C:\\ab", "c", 7, false, "" },
+    { "name_does_not_fit", std::string("C:\\") + std::string(250, 'a'), "0123456789", PATH_SIZE, false, "" },
+};
+
+void PrintTo(const JoinPathCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class JoinPath : public ::testing::TestWithParam<JoinPathCase> {};
+
+} // namespace
+
+// Never a cut path: what does not fit leaves nothing, and nothing is written
+// past the buffer.
+TEST_P(JoinPath, JoinsWithOneBackslash)
+{
+    const JoinPathCase& c = GetParam();
+    char szPath[PATH_SIZE + 16];
+    memset(szPath, 'z', sizeof(szPath));
+    EXPECT_EQ(Join_Path(szPath, c.cchPath, c.sDir.c_str(), c.szName2), c.bFits);
+    EXPECT_EQ(std::string(szPath), c.sPath);
+    for (size_t i = c.cchPath; i < sizeof(szPath); ++i)
+        ASSERT_EQ(szPath[i], 'z') << "written past the buffer at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JoinPath, ::testing::ValuesIn(joinPathCases),
+                         [](const ::testing::TestParamInfo<JoinPathCase>& info) { return info.param.szName; });
