@@ -76,9 +76,11 @@ unsigned Expected_Depth(const std::string& sProgramsFolder, const std::string& s
     size_t nFound = sLinkDir.find(sProgramsFolder);
     if (nFound == std::string::npos)
         return 1;
+    // The one character after it is skipped whole, both bytes of a
+    // double-byte one.
     size_t nRemainder = nFound + sProgramsFolder.size();
     if (nRemainder < sLinkDir.size())
-        ++nRemainder;
+        nRemainder += IsDBCSLeadByte(static_cast<BYTE>(sLinkDir[nRemainder])) && nRemainder + 1 < sLinkDir.size() ? 2 : 1;
     std::string sRemainder = sLinkDir.substr(nRemainder);
     unsigned nBackslashes = 0;
     for (size_t nStart : Character_Starts(sRemainder))
@@ -90,7 +92,7 @@ unsigned Expected_Depth(const std::string& sProgramsFolder, const std::string& s
 std::string Version_Of(DWORD dwValue)
 {
     std::unique_ptr<char[]> text = Exact_Buffer(sizeof(VersionText));
-    Format_Version(text.get(), dwValue);
+    Format_Version(text.get(), sizeof(VersionText), dwValue);
     size_t nLength = strnlen(text.get(), sizeof(VersionText));
     CHECK(nLength < sizeof(VersionText), "the version text of %08x has no terminator", static_cast<unsigned>(dwValue));
     return std::string(text.get(), nLength);
@@ -206,6 +208,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     std::string sVersion = Version_Of(dwValue);
     CHECK(sVersion == Expected_Version(dwValue), "Format_Version(%08x) = \"%s\"", static_cast<unsigned>(dwValue),
           sVersion.c_str());
+    if (cchTarget > 0)
+    {
+        // Into a buffer of any size: the whole text, or none.
+        std::unique_ptr<char[]> small = Exact_Buffer(cchTarget);
+        Format_Version(small.get(), cchTarget, dwValue);
+        std::string sSmall(small.get(), strnlen(small.get(), cchTarget));
+        CHECK(sSmall.size() < cchTarget, "Format_Version into %zu bytes left no terminator", cchTarget);
+        CHECK(sSmall == (sVersion.size() < cchTarget ? sVersion : std::string()),
+              "Format_Version(%08x) into %zu bytes = \"%s\"", static_cast<unsigned>(dwValue), cchTarget, sSmall.c_str());
+    }
 
     const std::string& sPrograms = pieces[0];
     std::string sLinkDir = (nFlags & FLAG_LINK_AROUND) ? pieces[1] + sPrograms + pieces[2] : pieces[1] + pieces[2];
