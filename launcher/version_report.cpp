@@ -42,7 +42,7 @@ void Read_Registry_Version()
     DWORD dwSize = sizeof(dwVersion);
     if (RegQueryValueExA(hKey, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwVersion),
                          &dwSize) == ERROR_SUCCESS)
-        Format_Version(VersionText, dwVersion);
+        Format_Version(VersionText, sizeof(VersionText), dwVersion);
     RegCloseKey(hKey);
 }
 

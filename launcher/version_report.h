@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 class ArgumentTable;
 
 // What the last report showed; each report overwrites it.
@@ -18,7 +20,8 @@ extern const char QuilanKey[];
 void Report_Version(HINSTANCE hInstance, const ArgumentTable* pTable);
 
 // The upper and lower 16 bits of dwValue in decimal, joined by a point
-// (0x0002000A gives 2.10); 0 gives the empty text. szText holds 260 characters.
-void Format_Version(char* szText, DWORD dwValue);
+// (0x0002000A gives 2.10), into szText of cchText characters; 0, and a
+// text that does not fit whole, give the empty text.
+void Format_Version(char* szText, size_t cchText, DWORD dwValue);
 
 #endif

@@ -2,13 +2,12 @@
 
 #include "text.h"
 
-void Format_Version(char* szText, DWORD dwValue)
+void Format_Version(char* szText, size_t cchText, DWORD dwValue)
 {
-    if (dwValue == 0)
-    {
-        szText[0] = '\0';
+    if (cchText == 0)
         return;
-    }
-    Format_Text(szText, sizeof(VersionText), "%lu.%lu",
-                static_cast<unsigned long>(HIWORD(dwValue)), static_cast<unsigned long>(LOWORD(dwValue)));
+    if (dwValue == 0
+        || !Format_Text(szText, cchText, "%lu.%lu", static_cast<unsigned long>(HIWORD(dwValue)),
+                        static_cast<unsigned long>(LOWORD(dwValue))))
+        szText[0] = '\0';
 }

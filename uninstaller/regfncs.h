@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include "fileentry.h"
+#include "paths.h"
 
-// The component directory, from Get_Install_Paths.
-extern char DestinationDir[260];
+// The component directory, from Get_Install_Paths (regfncs_locations.cpp);
+// Delete_Directory takes its trailing backslash away.
+extern char DestinationDir[PATH_SIZE];
 
 // The entries of the uninstall list; absent until Read_Uninstall_List.
 extern FileEntryVector* UnlinkFiles;
@@ -16,12 +18,14 @@ extern FileEntryVector* UnlinkFiles;
 // The name of the uninstall list in the component directory.
 extern const char UninstallListName[];
 
-// --- the uninstall list
+// --- the uninstall list (regfncs_list.cpp; the parse is listparse.cpp's)
 // Reads the list in szDirectory into a new UnlinkFiles and gives the number
-// of entries. A line too long for szFileName is left out, never cut.
+// of entries: 0, with UnlinkFiles absent, when there is no list; 0, with it
+// empty, when the list cannot be read or holds no line. A line too long for
+// szFileName, or naming a device, is left out, never cut.
 int Read_Uninstall_List(const char* szDirectory);
 
-// --- the maker's keys
+// --- the maker's keys (regfncs_locations.cpp)
 // The maker's key below HKEY_LOCAL_MACHINE, with its closing backslash.
 extern const char MakerKey[];
 
@@ -32,14 +36,28 @@ extern const char MakerKey[];
 // product's key.
 bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath);
 
-// --- install locations and usage count
+// --- install locations and usage count (regfncs_locations.cpp)
 // Below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER: where the shell's folders are.
 extern const char ShellFoldersKey[];
+// The Programs folder of the Start menu ("Common Programs" below
+// HKEY_LOCAL_MACHINE on NT, "Programs" below HKEY_CURRENT_USER on 95 and 98)
+// into szProgramsFolder (PATH_SIZE characters); empty when the value is
+// missing, too long, or not an absolute path at least two levels below its
+// root.
 void Get_Programs_Folder(char* szProgramsFolder);
+// Sets the product's "Usage" to the number of its key's subkeys, and
+// *pnUsage to that number; changes nothing when the key cannot be opened or
+// counted. The key is opened as itself, never through a registry link.
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
+// The component directory (the folder of the file that "InstallPath" names;
+// the program's own folder when that file is missing) and the link folder
+// ("InternetPath", else "FolderPath"), each PATH_SIZE characters, each empty
+// when unknown. A component directory that is a protected folder counts as
+// unknown.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
 
-// --- files and directories
+// --- files and directories (regfncs_files.cpp; the backslash helpers and
+// Link_Depth are regfncs_paths.cpp's)
 
 // One entry of a directory listing as the link-folder and parent-directory
 // walks read it: the platform's attribute word, except that
@@ -52,7 +70,7 @@ struct ListedEntry
     FILETIME ftWritten;
     DWORD dwSizeHigh;
     DWORD dwSizeLow;
-    char szName[260];
+    char szName[PATH_SIZE];
 };
 
 // A handle, or -1 when the listing cannot be started.
@@ -61,13 +79,14 @@ INT_PTR List_First(const char* szPattern, ListedEntry* pEntry);
 int List_Next(INT_PTR hList, ListedEntry* pEntry);
 // 0, or -1 when the handle could not be closed.
 int List_Close(INT_PTR hList);
+// A listing's attribute word: FILE_ATTRIBUTE_NORMAL alone reads 0.
 DWORD Listed_Attributes(DWORD dwFileAttributes);
 
 // True for the root of a drive (C:, C:\, C:/) or of a share
 // (\\server\share), whose tree must never be removed.
 bool Is_Root_Directory(const char* szPath);
 
-// --- protected folders
+// --- protected folders (regfncs_protect.cpp)
 // Builds the list of folders that no removal step empties or removes: the
 // Windows, system and temporary directories, the Shell Folders values, the
 // Program Files directory and the user profile. Once per run; the first
@@ -86,16 +105,42 @@ bool Is_Absolute_Path(const char* szPath);
 // The number of components below the root of an absolute path.
 int Levels_Below_Root(const char* szPath);
 
+// --- removal of files and folders
+// One backslash added to szPath (PATH_SIZE characters) unless it ends with
+// one, is empty or has no room; szPath is returned.
 char* Append_Backslash(char* szPath);
+// One trailing backslash taken from szPath; szPath is returned.
 char* Strip_Backslash(char* szPath);
+// Removes the tree szDir, deepest levels first, and takes szDir's trailing
+// backslash away. A protected folder is left whole. Entries whose names
+// begin with a dot stay, and so does every folder above them; a folder with
+// an attribute beside FILE_ATTRIBUTE_DIRECTORY is not descended. True when
+// szDir was found and its listing could be started, whether or not
+// everything went; false for an empty text, a protected or missing folder.
 bool Delete_Directory(char* szDir);
+// Delete_Directory on the component directory; false only for an empty text.
 bool Remove_Component_Directory(char* szDir);
+// The number of passes Remove_LNK_Files makes for a link folder below the
+// Programs folder: the backslashes after the first occurrence of
+// szProgramsFolder in szLinkDir (the separator after it not counted), at
+// least 1; 1 when the Programs folder is empty or does not occur.
 unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
+// Empties and removes szLinkDir and then, for each further pass, the folder
+// above it; then removes the next folder up when it holds nothing but dot
+// entries, after a wait of LINK_TOP_PAUSE_MS. Passes over a link folder that
+// is not an absolute path, every protected folder, and the component
+// directory and the folders above it.
 void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+// Deletes each listed file: the last component of its name in its entry's
+// directory, only when a listing of that directory shows it (or cannot
+// tell). False when szDir is empty or there is no entry; else true.
 bool Remove_Program_Files(const char* szDir);
+// Removes szDir and each folder above it while a level holds no blocking
+// entry (one whose attribute word has a bit beside FILE_ATTRIBUTE_DIRECTORY),
+// stopping at a protected folder or a drive. False for an empty text.
 bool Remove_Program_Directories(const char* szDir);
 
-// --- registry
+// --- registry (regfncs_registry.cpp; the links are regfncs_links.cpp's)
 // The options for RegOpenKeyExA of a key that is read, emptied or deleted
 // as the component's: on Windows NT a registry link is opened as itself,
 // never followed to its target.
@@ -108,10 +153,23 @@ LONG Delete_Registry_Link(HKEY hLink);
 // RegDeleteKeyA(hParent, szName), except that a link is deleted as itself.
 LONG Delete_Key(HKEY hParent, const char* szName);
 
+// Deletes the product's key with the subkeys directly below it, the maker's
+// key once no subkey is left in it, and the product's uninstall entry; each
+// step runs whatever the others did.
 void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct);
+// Remove_Com_Class for Parley, Wirebox and Fetcher; true.
 bool Remove_Com_Classes();
+// Deletes the class's CLSID key and both ProgID keys below HKEY_CLASSES_ROOT,
+// each with everything below it; 0. Without the class identifier's text no
+// CLSID key is touched.
 int Remove_Com_Class(const CLSID& clsid, const char* szProgId, const char* szVersionedProgId);
+// The braced text of clsid into szText (cchText bytes, 39 for the whole);
+// false, with szText empty, when it cannot be made.
 bool Clsid_To_Text(const CLSID& clsid, char* szText, int cchText);
+// Deletes szSubKey below hKeyRoot with everything below it, deepest first; a
+// registry link goes as the link. ERROR_SUCCESS when all of it is gone, else
+// the first failing code (ERROR_FILE_NOT_FOUND for a missing key), with
+// what could not go left in place. An empty szSubKey is refused.
 LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey);
 
 #endif

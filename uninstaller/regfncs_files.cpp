@@ -20,6 +20,14 @@ namespace {
 
 const char SOURCE[] = "regfncs";
 
+// Before the top folder of the link folder goes: the shell may still be
+// taking note of the links just deleted and hold the folder meanwhile.
+const DWORD LINK_TOP_PAUSE_MS = 1000;
+
+// A text of this length or less left after a cut is a drive ("C:" or "C:\"),
+// where the walk up from the component directory ends.
+const size_t DRIVE_TEXT_LENGTH = 3;
+
 // The drive and directory of szPattern joined with the name and extension
 // of szFileName: a listed entry's path, or a listed file's path below its
 // entry's directory.
@@ -375,7 +383,7 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
         }
         if (!bInUse)
         {
-            Sleep(1000);
+            Sleep(LINK_TOP_PAUSE_MS);
             nOutcome = Outcome(RemoveDirectoryA(szFolder));
         }
     }
@@ -463,7 +471,7 @@ bool Remove_Program_Directories(const char* szDir)
         Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- rmdir(%s) = %d.", szPath, nOutcome);
 
         // Without a backslash the text cannot shrink any further.
-        if (!Cut_At_Last_Backslash(szPath) || strlen(szPath) <= 3)
+        if (!Cut_At_Last_Backslash(szPath) || strlen(szPath) <= DRIVE_TEXT_LENGTH)
             return true;
     }
 }

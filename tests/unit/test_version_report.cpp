@@ -49,7 +49,7 @@ TEST_P(VersionFormat, GivesUpperAndLowerHalvesInDecimal)
     const FormatCase& c = GetParam();
     char szText[260];
     memset(szText, 'x', sizeof(szText));
-    Format_Version(szText, c.dwValue);
+    Format_Version(szText, sizeof(szText), c.dwValue);
     EXPECT_STREQ(szText, c.szText) << "value 0x" << std::hex << c.dwValue;
 }
 
