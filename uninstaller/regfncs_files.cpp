@@ -51,6 +51,16 @@ int Outcome(BOOL bSucceeded)
     return bSucceeded ? 0 : -1;
 }
 
+// DeleteFileA on szPath, its outcome and error traced for szStep.
+BOOL Delete_File_Traced(int nLine, const char* szStep, const char* szPath)
+{
+    BOOL bDeleted = DeleteFileA(szPath);
+    DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
+    Debug_Trace(nLine, SOURCE, "%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted),
+                static_cast<unsigned long>(dwError));
+    return bDeleted;
+}
+
 bool Is_Separator(char c)
 {
     return c == '\\' || c == '/';
@@ -241,7 +251,7 @@ bool Remove_Tree(const char* szDir, bool bShown)
                 // Any other bit, even on a directory: the deletion fails for
                 // a directory, so it stays with its contents.
                 Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- unlink = %s.", szChild);
-                DeleteFileA(szChild);
+                Delete_File_Traced(__LINE__, "Delete_Directory", szChild);
             }
         } while (FindNextFileA(hFind, &data));
         FindClose(hFind);
@@ -346,7 +356,7 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
                             continue;
                         }
                         Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- unlink = %s.", szEntry);
-                        DeleteFileA(szEntry);
+                        Delete_File_Traced(__LINE__, "Remove_LNK_Files", szEntry);
                     } while (List_Next(hList, &entry) == 0);
                     List_Close(hList);
                 }
@@ -417,7 +427,9 @@ bool Remove_Program_Files(const char* szDir)
             continue;
         }
         Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- unlink = %s.", szPath);
-        if (names.May_Exist(szPath) && DeleteFileA(szPath))
+        if (!names.May_Exist(szPath))
+            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- %s is not in its directory.", szPath);
+        else if (Delete_File_Traced(__LINE__, "Remove_Program_Files", szPath))
             names.Forget(szPath);
     }
     return true;
