@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "drives.h"
 #include "files.h"
 #include "paths.h"
 #include "regfncs.h"
@@ -109,138 +110,6 @@ void Expect_Absent(const std::string& sRoot, const std::vector<std::string>& ite
     for (const std::string& sItem : items)
         EXPECT_FALSE(Exists(sRoot + "\\" + sItem)) << sItem << " should be gone";
 }
-
-// A drive letter of its own for a directory, so that a walk really reaches
-// a drive and a root can be offered that would show the damage. Wine keeps
-// its drives as links in the prefix's dosdevices folder; its mount manager
-// makes and removes them.
-class FakeDrive
-{
-public:
-    explicit FakeDrive(const std::string& sTarget) : cLetter(0)
-    {
-        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
-        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-        if (!pUnixName)
-            return;
-        std::wstring sWide(sTarget.begin(), sTarget.end());
-        char* szUnix = pUnixName(sWide.c_str());
-        if (!szUnix)
-            return;
-        DWORD dwDrives = GetLogicalDrives();
-        for (char c = 'Q'; c <= 'Y'; ++c)
-            if (!(dwDrives & (1u << (c - 'A'))))
-            {
-                if (Define(c, szUnix))
-                    cLetter = c;
-                break;
-            }
-        HeapFree(GetProcessHeap(), 0, szUnix);
-    }
-
-    ~FakeDrive()
-    {
-        if (cLetter)
-            Define(cLetter, nullptr);
-    }
-
-    bool Ok() const { return cLetter != 0; }
-    std::string Root() const { return std::string(1, cLetter) + ":"; }      // no backslash
-
-private:
-    struct UnixDrive        // the mount manager's request, Wine 8
-    {
-        ULONG size;
-        ULONG type;
-        ULONG fs_type;
-        DWORD serial;
-        ULONGLONG unix_dev;
-        WCHAR letter;
-        USHORT mount_point_offset;
-        USHORT device_offset;
-        USHORT label_offset;
-    };
-
-    static bool Define(char cDrive, const char* szUnixPath)
-    {
-        HANDLE hManager = CreateFileA("\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (hManager == INVALID_HANDLE_VALUE)
-            return false;
-        char buffer[1024] = {};
-        UnixDrive* pDrive = reinterpret_cast<UnixDrive*>(buffer);
-        size_t nSize = sizeof(UnixDrive);
-        pDrive->letter = static_cast<WCHAR>(cDrive - 'A' + 'a');
-        if (szUnixPath && strlen(szUnixPath) < sizeof(buffer) - sizeof(UnixDrive))
-        {
-            pDrive->type = DRIVE_FIXED;
-            pDrive->mount_point_offset = sizeof(UnixDrive);
-            strcpy(buffer + sizeof(UnixDrive), szUnixPath);
-            nSize += strlen(szUnixPath) + 1;
-        }
-        else
-            pDrive->type = DRIVE_NO_ROOT_DIR;        // removes the drive
-        pDrive->size = static_cast<ULONG>(nSize);
-        DWORD dwReturned = 0;
-        BOOL bOk = DeviceIoControl(hManager, CTL_CODE(0x6d, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS),
-                                   buffer, static_cast<DWORD>(nSize), nullptr, 0, &dwReturned, nullptr);
-        CloseHandle(hManager);
-        return bOk != 0;
-    }
-
-    char cLetter;
-};
-
-// A network share \\server\share of its own: Wine looks up UNC paths in the
-// prefix's dosdevices\unc folder.
-class FakeShare
-{
-public:
-    FakeShare() : bMadeUnc(false)
-    {
-        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
-        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-        if (!pUnixName)
-            return;
-        char* szUnix = pUnixName(L"C:\\");          // .../dosdevices/c:/
-        if (!szUnix)
-            return;
-        std::string sDevices = szUnix;
-        HeapFree(GetProcessHeap(), 0, szUnix);
-        size_t nCut = sDevices.rfind("/c:");
-        if (nCut == std::string::npos)
-            return;
-        sDevices = "Z:" + sDevices.substr(0, nCut);
-        for (char& c : sDevices)
-            if (c == '/')
-                c = '\\';
-        sUnc = sDevices + "\\unc";
-        bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
-        sServer = "sweeptest" + std::to_string(GetCurrentProcessId());
-        std::string sShare = sUnc + "\\" + sServer + "\\share";
-        if (Make_Dirs(sShare))
-            sRoot = "\\\\" + sServer + "\\share";
-    }
-
-    ~FakeShare()
-    {
-        if (!sServer.empty())
-            Remove_Tree(sUnc + "\\" + sServer);
-        if (bMadeUnc)
-            RemoveDirectoryA(sUnc.c_str());
-    }
-
-    bool Ok() const { return !sRoot.empty() && Dir_Exists(sRoot); }
-    const std::string& Root() const { return sRoot; }      // no backslash
-
-private:
-    std::string sUnc;
-    std::string sServer;
-    std::string sRoot;
-    bool bMadeUnc;
-};
 
 // Sets UnlinkFiles to a vector over storage of the test's own, filled
 // directly so that these tests do not lean on the vector's insertion.
