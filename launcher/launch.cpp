@@ -18,7 +18,7 @@ char LauncherDir[PATH_SIZE];
 
 namespace {
 
-const char SOURCE[] = "launch";
+const char TRACE_SOURCE[] = "launch";
 const char UNINSTALLER_NAME[] = "Sweepnet.exe";
 
 bool Is_Version_Switch(const char* szArgument)
@@ -159,7 +159,7 @@ void Copy_And_Start()
     }
     if (!Find_Anything(szSource))
     {
-        Debug_Trace(__LINE__, SOURCE, "Launch -- no %s beside InstallPath's file nor in %s.", UNINSTALLER_NAME,
+        TRACE("Launch -- no %s beside InstallPath's file nor in %s.", UNINSTALLER_NAME,
                     LauncherDir);
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
         return;
@@ -169,27 +169,27 @@ void Copy_And_Start()
     char szDestination[PATH_SIZE];
     if (!Temp_Destination(szSource, szTemp, szDestination))
     {
-        Debug_Trace(__LINE__, SOURCE, "Launch -- no temporary directory holds a copy of %s that can be started.",
+        TRACE("Launch -- no temporary directory holds a copy of %s that can be started.",
                     szSource);
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
         return;
     }
     if (!Ensure_Temp_Dir(szTemp))
     {
-        Debug_Trace(__LINE__, SOURCE, "Launch -- cannot make %s, error %lu.", szTemp,
+        TRACE("Launch -- cannot make %s, error %lu.", szTemp,
                     static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, szTemp);
         return;
     }
     if (!CopyFileA(szSource, szDestination, FALSE))
     {
-        Debug_Trace(__LINE__, SOURCE, "Launch -- copy of %s to %s failed, error %lu.", szSource, szDestination,
+        TRACE("Launch -- copy of %s to %s failed, error %lu.", szSource, szDestination,
                     static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
     }
     else if (!Start_Copy(szDestination))
     {
-        Debug_Trace(__LINE__, SOURCE, "Launch -- %s did not start, error %lu.", szDestination,
+        TRACE("Launch -- %s did not start, error %lu.", szDestination,
                     static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
     }

@@ -8,7 +8,7 @@
 #include "resource_ids.h"
 #include "text.h"
 
-char VersionText[260];
+char VersionText[VERSION_TEXT_SIZE];
 const char QuilanKey[] = "SOFTWARE\\Kelvarin\\Quilan";
 
 namespace {

@@ -9,8 +9,13 @@
 
 class ArgumentTable;
 
+enum
+{
+    VERSION_TEXT_SIZE = 260     // the version shown and its terminator
+};
+
 // What the last report showed; each report overwrites it.
-extern char VersionText[260];
+extern char VersionText[VERSION_TEXT_SIZE];
 
 // The component's product key below HKEY_LOCAL_MACHINE, where the launcher
 // reads "InstallPath" and "Version".

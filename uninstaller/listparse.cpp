@@ -13,7 +13,7 @@
 
 namespace {
 
-const char SOURCE[] = "regfncs";
+const char TRACE_SOURCE[] = "regfncs";
 
 // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case.
 bool Is_Device_Base(const char* szBase, size_t nLength)
@@ -74,17 +74,17 @@ size_t Split_Lines(char* pData, size_t nSize, const char* szDirectory, ListLine*
         const char* szLine = pData + nStart;
         if (nLength >= NAME_SIZE)
         {
-            Debug_Trace(__LINE__, SOURCE, "Line of %u characters is too long, skipped: %.40s...",
+            TRACE("Line of %u characters is too long, skipped: %.40s...",
                         static_cast<unsigned>(nLength), szLine);
             continue;
         }
         // Deleted, such a name would reach the device, or the file behind it.
         if (Is_Device_Name(szLine))
         {
-            Debug_Trace(__LINE__, SOURCE, "Line names a device, skipped: %s", szLine);
+            TRACE("Line names a device, skipped: %s", szLine);
             continue;
         }
-        Debug_Trace(__LINE__, SOURCE, "UnlinkFiles->Sorted_Add( %s\\%s )", szDirectory, szLine);
+        TRACE("UnlinkFiles->Sorted_Add( %s\\%s )", szDirectory, szLine);
         pLines[nLines].szName = szLine;
         pLines[nLines].bFirst = false;
         ++nLines;

@@ -57,30 +57,8 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
 
 // --- files and directories (regfncs_files.cpp; the backslash helpers and
-// Link_Depth are regfncs_paths.cpp's)
-
-// One entry of a directory listing as the link-folder and parent-directory
-// walks read it: the platform's attribute word, except that
-// FILE_ATTRIBUTE_NORMAL standing alone reads 0.
-struct ListedEntry
-{
-    DWORD dwAttributes;
-    FILETIME ftCreated;
-    FILETIME ftAccessed;
-    FILETIME ftWritten;
-    DWORD dwSizeHigh;
-    DWORD dwSizeLow;
-    char szName[PATH_SIZE];
-};
-
-// A handle, or -1 when the listing cannot be started.
-INT_PTR List_First(const char* szPattern, ListedEntry* pEntry);
-// 0 with the next entry, or -1 at the end.
-int List_Next(INT_PTR hList, ListedEntry* pEntry);
-// 0, or -1 when the handle could not be closed.
-int List_Close(INT_PTR hList);
-// A listing's attribute word: FILE_ATTRIBUTE_NORMAL alone reads 0.
-DWORD Listed_Attributes(DWORD dwFileAttributes);
+// Link_Depth are regfncs_paths.cpp's; the walks read folders through
+// findfile.h's listing)
 
 // True for the root of a drive (C:, C:\, C:/) or of a share
 // (\\server\share), whose tree must never be removed.

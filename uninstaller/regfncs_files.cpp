@@ -18,7 +18,7 @@
 
 namespace {
 
-const char SOURCE[] = "regfncs";
+const char TRACE_SOURCE[] = "regfncs";
 
 // Before the top folder of the link folder goes: the shell may still be
 // taking note of the links just deleted and hold the folder meanwhile.
@@ -52,13 +52,56 @@ int Outcome(BOOL bSucceeded)
 }
 
 // DeleteFileA on szPath, its outcome and error traced for szStep.
-BOOL Delete_File_Traced(int nLine, const char* szStep, const char* szPath)
+BOOL Delete_File_Traced(const char* szStep, const char* szPath)
 {
     BOOL bDeleted = DeleteFileA(szPath);
     DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
-    Debug_Trace(nLine, SOURCE, "%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted),
-                static_cast<unsigned long>(dwError));
+    TRACE("%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted), static_cast<unsigned long>(dwError));
     return bDeleted;
+}
+
+// What a folder's listing shows, dot entries apart.
+enum FolderContents
+{
+    FOLDER_NOT_LISTED,      // the pattern does not fit, or the listing cannot start
+    FOLDER_EMPTY,           // no entry that counts
+    FOLDER_HOLDS            // at least one entry that counts
+};
+
+// Lists szFolder and tells whether it holds an entry for which Counts is
+// true; entries whose names begin with a dot never count. szStep names the
+// step in the trace of a pattern that does not fit.
+FolderContents Inspect_Folder(const char* szStep, const char* szFolder, bool (*Counts)(const ListedEntry&))
+{
+    char szPattern[PATH_SIZE];
+    if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
+    {
+        TRACE("%s -- listing pattern too long, %s not listed.", szStep, szFolder);
+        return FOLDER_NOT_LISTED;
+    }
+    ListedEntry entry;
+    INT_PTR hList = List_First(szPattern, &entry);
+    if (hList == -1)
+        return FOLDER_NOT_LISTED;
+    bool bHolds = false;
+    do
+        bHolds = entry.szName[0] != '.' && Counts(entry);
+    while (!bHolds && List_Next(hList, &entry) == 0);
+    List_Close(hList);
+    return bHolds ? FOLDER_HOLDS : FOLDER_EMPTY;
+}
+
+bool Is_Any_Entry(const ListedEntry&)
+{
+    return true;
+}
+
+// An entry that keeps a parent directory of the component in place: one
+// with an attribute bit beside FILE_ATTRIBUTE_DIRECTORY (a plain file lists
+// as 0).
+bool Is_Blocking_Entry(const ListedEntry& entry)
+{
+    return (entry.dwAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) != 0;
 }
 
 bool Is_Separator(char c)
@@ -97,50 +140,6 @@ int Count_Components(const char* szPath, char szFirst[], char szSecond[], size_t
 }
 
 } // namespace
-
-DWORD Listed_Attributes(DWORD dwFileAttributes)
-{
-    return dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : dwFileAttributes;
-}
-
-namespace {
-
-void Fill_Entry(const WIN32_FIND_DATAA& data, ListedEntry* pEntry)
-{
-    pEntry->dwAttributes = Listed_Attributes(data.dwFileAttributes);
-    pEntry->ftCreated = data.ftCreationTime;
-    pEntry->ftAccessed = data.ftLastAccessTime;
-    pEntry->ftWritten = data.ftLastWriteTime;
-    pEntry->dwSizeHigh = data.nFileSizeHigh;
-    pEntry->dwSizeLow = data.nFileSizeLow;
-    Copy_Text(pEntry->szName, sizeof(pEntry->szName), data.cFileName);
-}
-
-} // namespace
-
-INT_PTR List_First(const char* szPattern, ListedEntry* pEntry)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE hFind = FindFirstFileA(szPattern, &data);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return -1;
-    Fill_Entry(data, pEntry);
-    return reinterpret_cast<INT_PTR>(hFind);
-}
-
-int List_Next(INT_PTR hList, ListedEntry* pEntry)
-{
-    WIN32_FIND_DATAA data;
-    if (!FindNextFileA(reinterpret_cast<HANDLE>(hList), &data))
-        return -1;
-    Fill_Entry(data, pEntry);
-    return 0;
-}
-
-int List_Close(INT_PTR hList)
-{
-    return FindClose(reinterpret_cast<HANDLE>(hList)) ? 0 : -1;
-}
 
 bool Is_Root_Directory(const char* szPath)
 {
@@ -182,6 +181,46 @@ bool Is_Root_Directory(const char* szPath)
 
 namespace {
 
+bool Remove_Tree(const char* szDir, bool bShown);
+
+// One entry of a folder that Remove_Tree empties. Dot entries, and every
+// file or folder whose name begins with a dot, stay; so does the directory
+// that holds them.
+void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
+{
+    if (entry.szName[0] == '.')
+        return;
+
+    char szChild[PATH_SIZE];
+    if (!Join_Path(szChild, sizeof(szChild), szPath, entry.szName))
+    {
+        TRACE("Delete_Directory -- path too long, skipped: %s\\%s.", szPath, entry.szName);
+        return;
+    }
+
+    // Any other bit, even on a directory: the deletion fails for a
+    // directory, so it stays with its contents.
+    if (entry.dwAttributes != FILE_ATTRIBUTE_DIRECTORY)
+    {
+        TRACE("Delete_Directory -- unlink = %s.", szChild);
+        Delete_File_Traced("Delete_Directory", szChild);
+        return;
+    }
+
+    // A name that a lookup reads otherwise (a trailing dot, a wildcard) is
+    // looked up first, as a directory given from outside is.
+    if (!Is_Name_Read_Otherwise(entry.szName))
+    {
+        Remove_Tree(szChild, true);
+        return;
+    }
+    char szProbe[PATH_SIZE];
+    if (!Join_Path(szProbe, sizeof(szProbe), szChild, "*.*"))
+        TRACE("Delete_Directory -- path too long, skipped: %s.", szChild);
+    else if (Find_Anything(szProbe))
+        Delete_Directory(szChild);
+}
+
 // Empties szDir, deepest levels first, and removes it: Delete_Directory
 // below its check (the folders inside a folder that holds no protected
 // folder hold none either). bShown: the listing of the folder above showed
@@ -193,74 +232,36 @@ bool Remove_Tree(const char* szDir, bool bShown)
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szDir);
+        TRACE("Delete_Directory -- path too long, skipped: %s.", szDir);
         return false;
     }
 
     bool bListed = false;
     char szPattern[PATH_SIZE];
-    WIN32_FIND_DATAA data;
-    HANDLE hFind;
+    ListedEntry entry;
+    INT_PTR hList;
     if (!Join_Path(szPattern, sizeof(szPattern), szPath, "*.*"))
     {
         if (bShown)
         {
-            Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szPath);
+            TRACE("Delete_Directory -- path too long, skipped: %s.", szPath);
             return false;
         }
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- listing pattern too long, %s not listed.", szPath);
+        TRACE("Delete_Directory -- listing pattern too long, %s not listed.", szPath);
     }
-    else if ((hFind = FindFirstFileA(szPattern, &data)) != INVALID_HANDLE_VALUE)
+    else if ((hList = List_First(szPattern, &entry)) != -1)
     {
         bListed = true;
         do
-        {
-            // Dot entries, and every file or folder whose name begins with
-            // a dot, stay; so does the directory that holds them.
-            if (data.cFileName[0] == '.')
-                continue;
-
-            char szChild[PATH_SIZE];
-            if (!Join_Path(szChild, sizeof(szChild), szPath, data.cFileName))
-            {
-                Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s\\%s.", szPath, data.cFileName);
-                continue;
-            }
-
-            if (data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY)
-            {
-                // A name that a lookup reads otherwise (a trailing dot, a
-                // wildcard) is looked up first, as a directory given from
-                // outside is.
-                if (!Is_Name_Read_Otherwise(data.cFileName))
-                    Remove_Tree(szChild, true);
-                else
-                {
-                    char szProbe[PATH_SIZE];
-                    if (!Join_Path(szProbe, sizeof(szProbe), szChild, "*.*"))
-                    {
-                        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- path too long, skipped: %s.", szChild);
-                        continue;
-                    }
-                    if (Find_Anything(szProbe))
-                        Delete_Directory(szChild);
-                }
-            }
-            else
-            {
-                // Any other bit, even on a directory: the deletion fails for
-                // a directory, so it stays with its contents.
-                Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- unlink = %s.", szChild);
-                Delete_File_Traced(__LINE__, "Delete_Directory", szChild);
-            }
-        } while (FindNextFileA(hFind, &data));
-        FindClose(hFind);
+            Remove_Tree_Entry(szPath, entry);
+        while (List_Next(hList, &entry) == 0);
+        List_Close(hList);
     }
     else if (bShown)
         return false;
 
     int nOutcome = Outcome(RemoveDirectoryA(szPath));
-    Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
+    TRACE("Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
     return bListed;
 }
 
@@ -274,13 +275,13 @@ bool Delete_Directory(char* szDir)
 
     if (Is_Protected_Folder(szDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- %s is or holds a protected folder; not removed.", szDir);
+        TRACE("Delete_Directory -- %s is or holds a protected folder; not removed.", szDir);
         return false;
     }
 
     if (!Find_Anything(szDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Delete_Directory -- cannot find %s.", szDir);
+        TRACE("Delete_Directory -- cannot find %s.", szDir);
         return false;
     }
     return Remove_Tree(szDir, false);
@@ -304,6 +305,68 @@ bool Is_Kept_Link_Level(const char* szFolder)
     return Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, DestinationDir);
 }
 
+// Hands every entry of szFolder to DeleteFileA: dot entries and subfolders
+// too, which it refuses, so subfolders are not descended into.
+void Delete_Link_Entries(const char* szFolder)
+{
+    char szPattern[PATH_SIZE];
+    if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
+    {
+        TRACE("Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
+        return;
+    }
+    ListedEntry entry;
+    INT_PTR hList = List_First(szPattern, &entry);
+    if (hList == -1)
+        return;
+    do
+    {
+        char szEntry[PATH_SIZE];
+        if (!Join_Directory_And_Name(szEntry, sizeof(szEntry), szPattern, entry.szName))
+            TRACE("Remove_LNK_Files -- path too long, skipped: %s\\%s.", szFolder, entry.szName);
+        else
+        {
+            TRACE("Remove_LNK_Files -- unlink = %s.", szEntry);
+            Delete_File_Traced("Remove_LNK_Files", szEntry);
+        }
+    } while (List_Next(hList, &entry) == 0);
+    List_Close(hList);
+}
+
+// One pass of the walk: szFolder, when it exists and is not a kept level,
+// is emptied of its files and removed.
+void Empty_Link_Level(const char* szFolder)
+{
+    ListedEntry entry;
+    INT_PTR hList = List_First(szFolder, &entry);
+    if (hList == -1)
+        return;
+    List_Close(hList);
+    if (Is_Kept_Link_Level(szFolder))
+    {
+        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not emptied.", szFolder);
+        return;
+    }
+    Delete_Link_Entries(szFolder);
+    int nOutcome = Outcome(RemoveDirectoryA(szFolder));
+    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+}
+
+// The folder above the last level handled goes only when nothing but dot
+// entries is left in it. The outcome, or -1 when it is left in place.
+int Remove_Link_Top(const char* szFolder)
+{
+    if (Is_Kept_Link_Level(szFolder))
+    {
+        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
+        return -1;
+    }
+    if (Inspect_Folder("Remove_LNK_Files", szFolder, Is_Any_Entry) == FOLDER_HOLDS)
+        return -1;
+    Sleep(LINK_TOP_PAUSE_MS);
+    return Outcome(RemoveDirectoryA(szFolder));
+}
+
 } // namespace
 
 void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
@@ -315,89 +378,27 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
     // the uninstaller happens to run.
     if (!Is_Absolute_Path(szLinkDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- link folder is not an absolute path, skipped: %s.", szLinkDir);
+        TRACE("Remove_LNK_Files -- link folder is not an absolute path, skipped: %s.", szLinkDir);
         return;
     }
 
     char szFolder[PATH_SIZE];
     if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
+        TRACE("Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
         return;
     }
 
-    ListedEntry entry;
+    // Empty each level, going up one level a pass; then inspect the top.
     for (unsigned nLeft = nIterations; nLeft > 0; --nLeft)
     {
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nLeft));
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
-
-        INT_PTR hList = List_First(szFolder, &entry);
-        if (hList != -1)
-        {
-            List_Close(hList);
-            if (Is_Kept_Link_Level(szFolder))
-                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is or holds a protected folder; not emptied.", szFolder);
-            else
-            {
-                char szPattern[PATH_SIZE];
-                if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
-                    Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
-                else if ((hList = List_First(szPattern, &entry)) != -1)
-                {
-                    do
-                    {
-                        // Dot entries and subfolders are handed to DeleteFileA
-                        // too, which refuses them.
-                        char szEntry[PATH_SIZE];
-                        if (!Join_Directory_And_Name(szEntry, sizeof(szEntry), szPattern, entry.szName))
-                        {
-                            Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- path too long, skipped: %s\\%s.", szFolder, entry.szName);
-                            continue;
-                        }
-                        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- unlink = %s.", szEntry);
-                        Delete_File_Traced(__LINE__, "Remove_LNK_Files", szEntry);
-                    } while (List_Next(hList, &entry) == 0);
-                    List_Close(hList);
-                }
-                int nOutcome = Outcome(RemoveDirectoryA(szFolder));
-                Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
-            }
-        }
+        TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nLeft));
+        TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
+        Empty_Link_Level(szFolder);
         Cut_At_Last_Backslash(szFolder);
     }
-
-    // Final inspection: the folder above the last level handled goes only
-    // when nothing but dot entries is left in it.
-    int nOutcome = -1;
-    if (Is_Kept_Link_Level(szFolder))
-        Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
-    else
-    {
-        bool bInUse = false;
-        char szPattern[PATH_SIZE];
-        if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
-            Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- listing pattern too long, %s not listed.", szFolder);
-        else
-        {
-            INT_PTR hList = List_First(szPattern, &entry);
-            if (hList != -1)
-            {
-                do
-                {
-                    if (entry.szName[0] != '.')
-                        bInUse = true;
-                } while (!bInUse && List_Next(hList, &entry) == 0);
-                List_Close(hList);
-            }
-        }
-        if (!bInUse)
-        {
-            Sleep(LINK_TOP_PAUSE_MS);
-            nOutcome = Outcome(RemoveDirectoryA(szFolder));
-        }
-    }
-    Debug_Trace(__LINE__, SOURCE, "Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+    int nOutcome = Remove_Link_Top(szFolder);
+    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
 }
 
 bool Remove_Program_Files(const char* szDir)
@@ -415,7 +416,7 @@ bool Remove_Program_Files(const char* szDir)
         Append_Backslash(file.szDirectory);
         if (!Ends_With_Backslash(file.szDirectory))
         {
-            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- directory too long, skipped: %s.", file.szDirectory);
+            TRACE("Remove_Program_Files -- directory too long, skipped: %s.", file.szDirectory);
             continue;
         }
 
@@ -423,13 +424,13 @@ bool Remove_Program_Files(const char* szDir)
         char szPath[PATH_SIZE];
         if (!Join_Directory_And_Name(szPath, sizeof(szPath), file.szDirectory, file.szFileName))
         {
-            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- path too long, skipped: %s%s.", file.szDirectory, file.szFileName);
+            TRACE("Remove_Program_Files -- path too long, skipped: %s%s.", file.szDirectory, file.szFileName);
             continue;
         }
-        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- unlink = %s.", szPath);
+        TRACE("Remove_Program_Files -- unlink = %s.", szPath);
         if (!names.May_Exist(szPath))
-            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Files -- %s is not in its directory.", szPath);
-        else if (Delete_File_Traced(__LINE__, "Remove_Program_Files", szPath))
+            TRACE("Remove_Program_Files -- %s is not in its directory.", szPath);
+        else if (Delete_File_Traced("Remove_Program_Files", szPath))
             names.Forget(szPath);
     }
     return true;
@@ -443,7 +444,7 @@ bool Remove_Program_Directories(const char* szDir)
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
     {
-        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- path too long, skipped: %s.", szDir);
+        TRACE("Remove_Program_Directories -- path too long, skipped: %s.", szDir);
         return true;
     }
 
@@ -454,33 +455,14 @@ bool Remove_Program_Directories(const char* szDir)
         // Every level above a protected folder holds it too.
         if (Is_Protected_Folder(szPath))
         {
-            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- %s is or holds a protected folder; not removed.", szPath);
+            TRACE("Remove_Program_Directories -- %s is or holds a protected folder; not removed.", szPath);
             return true;
         }
-
-        char szPattern[PATH_SIZE];
-        if (!Join_Path(szPattern, sizeof(szPattern), szPath, "*.*"))
-            Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- listing pattern too long, %s not listed.", szPath);
-        else
-        {
-            bool bBlocked = false;
-            ListedEntry entry;
-            INT_PTR hList = List_First(szPattern, &entry);
-            if (hList != -1)
-            {
-                do
-                {
-                    if (entry.szName[0] != '.' && (entry.dwAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) != 0)
-                        bBlocked = true;
-                } while (!bBlocked && List_Next(hList, &entry) == 0);
-                List_Close(hList);
-            }
-            if (bBlocked)
-                return true;
-        }
+        if (Inspect_Folder("Remove_Program_Directories", szPath, Is_Blocking_Entry) == FOLDER_HOLDS)
+            return true;
 
         int nOutcome = Outcome(RemoveDirectoryA(szPath));
-        Debug_Trace(__LINE__, SOURCE, "Remove_Program_Directories -- rmdir(%s) = %d.", szPath, nOutcome);
+        TRACE("Remove_Program_Directories -- rmdir(%s) = %d.", szPath, nOutcome);
 
         // Without a backslash the text cannot shrink any further.
         if (!Cut_At_Last_Backslash(szPath) || strlen(szPath) <= DRIVE_TEXT_LENGTH)

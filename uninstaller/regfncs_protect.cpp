@@ -17,7 +17,7 @@
 
 namespace {
 
-const char SOURCE[] = "regfncs";
+const char TRACE_SOURCE[] = "regfncs";
 const char CURRENT_VERSION_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 
 enum
@@ -231,7 +231,7 @@ void ProtectedFolders::Add(const char* szPath)
 {
     if (nFolders >= MAX_PROTECTED)
     {
-        Debug_Trace(__LINE__, SOURCE, "Protected folders -- list full, %s not added.", szPath);
+        TRACE("Protected folders -- list full, %s not added.", szPath);
         return;
     }
     if (Is_Absolute_Path(szPath) && folders[nFolders].Set(szPath, false))
@@ -298,7 +298,7 @@ void ProtectedFolders::Build()
     Add_Values(HKEY_LOCAL_MACHINE, ShellFoldersKey, nullptr);
     Add_Values(HKEY_CURRENT_USER, ShellFoldersKey, nullptr);
     Add_Values(HKEY_LOCAL_MACHINE, CURRENT_VERSION_KEY, "ProgramFilesDir");
-    Debug_Trace(__LINE__, SOURCE, "Protected folders -- %d.", nFolders);
+    TRACE("Protected folders -- %d.", nFolders);
 }
 
 bool ProtectedFolders::Holds_One(const FolderForms& folder)

@@ -18,7 +18,7 @@
 namespace {
 
 const UINT WM_GO = WM_USER + 100;
-const char SOURCE[] = "uninst";
+const char TRACE_SOURCE[] = "uninst";
 
 // Before the folders above the component directory go: the removals just
 // made settle first (the file system and the shell may still hold the
@@ -48,7 +48,7 @@ void Show_End_Box()
         Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
         return;
     }
-    Debug_Trace(__LINE__, SOURCE, "%s is still there", DestinationDir);
+    TRACE("%s is still there", DestinationDir);
     char szDir[PATH_SIZE];
     DWORD nLength = GetFullPathNameA(DestinationDir, sizeof(szDir), szDir, nullptr);
     if (nLength == 0 || nLength >= sizeof(szDir))
@@ -74,16 +74,16 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     char szLinkDir[PATH_SIZE] = "";
     int nUsage = 0;
 
-    Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
-    Debug_Trace(__LINE__, SOURCE, "// WM_GO!");
-    Debug_Trace(__LINE__, SOURCE, "//-----------------------------------");
+    TRACE("//-----------------------------------");
+    TRACE("// WM_GO!");
+    TRACE("//-----------------------------------");
 
     Build_Protected_Folders();
     Get_Programs_Folder(szProgramsFolder);
-    Debug_Trace(__LINE__, SOURCE, "Start/Programs = %s", szProgramsFolder);
+    TRACE("Start/Programs = %s", szProgramsFolder);
 
     Check_Usage(AppInstance, IDS_PRODUCT_QUILAN, &nUsage);
-    Debug_Trace(__LINE__, SOURCE, "Usage = %d", nUsage);
+    TRACE("Usage = %d", nUsage);
 
     if (nUsage != 0)
     {
@@ -94,7 +94,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     }
 
     Get_Install_Paths(AppInstance, IDS_PRODUCT_SIGNUP, DestinationDir, szLinkDir);
-    Debug_Trace(__LINE__, SOURCE, "DestinationDir = %s\tLinkDir = %s", DestinationDir, szLinkDir);
+    TRACE("DestinationDir = %s\tLinkDir = %s", DestinationDir, szLinkDir);
 
     if (DestinationDir[0] == '\0')
     {

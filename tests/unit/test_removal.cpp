@@ -13,6 +13,7 @@
 #include "cases.h"
 #include "drives.h"
 #include "files.h"
+#include "findfile.h"
 #include "paths.h"
 #include "regfncs.h"
 #include "regfncs_names.h"
@@ -171,12 +172,12 @@ struct PathBuffer
         memset(sz, 0, sizeof(sz));
         strncpy(sz, s.c_str(), sizeof(sz) - 1);
     }
-    char sz[260];
+    char sz[PATH_SIZE];
 };
 
 } // namespace
 
-// --- the listing routine and the backslash helpers ------------------------
+// --- the listing the walks read, and the backslash helpers ------------------------
 
 namespace {
 

@@ -47,7 +47,7 @@ class VersionFormat : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(VersionFormat, GivesUpperAndLowerHalvesInDecimal)
 {
     const FormatCase& c = GetParam();
-    char szText[260];
+    char szText[VERSION_TEXT_SIZE];
     memset(szText, 'x', sizeof(szText));
     Format_Version(szText, sizeof(szText), c.dwValue);
     EXPECT_STREQ(szText, c.szText) << "value 0x" << std::hex << c.dwValue;
