@@ -29,6 +29,13 @@ make_prefix() {
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
         wineserver -w
     fi
+    # Windows does not hide a name that begins with a dot; Wine does unless
+    # told, and the hidden bit would keep such folders from a removal for a
+    # reason of its own.
+    if ! grep -q '"ShowDotFiles"="Y"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /t REG_SZ /d Y /f >/dev/null 2>&1
+        wineserver -w
+    fi
     # The port COM9 backed by a file in drive C, for the tests of device
     # names in the uninstall list: a deletion through the device shows as
     # that file gone. Relative, so that copies of the prefix keep their own.

@@ -71,20 +71,28 @@ std::string Name_To_Length(const std::string& sBase, size_t nTotal, char c = 'd'
 }
 
 // Builds a tree below sRoot: an item ending with a backslash is a
-// directory, any other a file; missing levels are made.
+// directory, any other a file; missing levels are made. Nothing in it is
+// hidden, a name that begins with a dot included, as on Windows (the test
+// prefix tells Wine to show dot names).
 void Build_Tree(const std::string& sRoot, const std::vector<std::string>& items)
 {
     for (const std::string& sItem : items)
     {
         std::string sPath = sRoot + "\\" + sItem;
         if (!sItem.empty() && sItem.back() == '\\')
-            ASSERT_TRUE(Make_Dirs(sPath.substr(0, sPath.size() - 1))) << sPath;
+        {
+            sPath.pop_back();
+            ASSERT_TRUE(Make_Dirs(sPath)) << sPath;
+        }
         else
         {
-            size_t nSlash = sPath.rfind('\\');
-            ASSERT_TRUE(Make_Dirs(sPath.substr(0, nSlash))) << sPath;
+            ASSERT_TRUE(Make_Dirs(sPath.substr(0, sPath.rfind('\\')))) << sPath;
             ASSERT_TRUE(Write_File(sPath, "x")) << sPath;
         }
+        for (size_t n = sItem.find('\\'); n != std::string::npos; n = sItem.find('\\', n + 1))
+            ASSERT_FALSE(GetFileAttributesA((sRoot + "\\" + sItem.substr(0, n)).c_str()) & FILE_ATTRIBUTE_HIDDEN)
+                << sItem.substr(0, n) << " is hidden";
+        ASSERT_FALSE(GetFileAttributesA(sPath.c_str()) & FILE_ATTRIBUTE_HIDDEN) << sPath << " is hidden";
     }
 }
 
