@@ -38,20 +38,11 @@ void Expect_Dir(bool bPresent, const std::string& sPath)
 }
 
 // The names in a directory, "." and ".." aside.
-std::vector<std::string> Entries_Of(const std::string& sDir)
+std::vector<std::string> Names_In(const std::string& sDir)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((sDir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        std::string sName = fd.cFileName;
-        if (sName != "." && sName != "..")
-            names.push_back(sName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sDir))
+        names.push_back(fd.cFileName);
     return names;
 }
 
@@ -81,7 +72,7 @@ void Expect_Component(const FixtureOptions& options, bool bPresent, const std::v
         }
         if (!bPresent && !keptFiles.empty())
         {
-            std::vector<std::string> left = Entries_Of(sComponent);
+            std::vector<std::string> left = Names_In(sComponent);
             std::vector<std::string> kept = keptFiles;
             std::sort(left.begin(), left.end());
             std::sort(kept.begin(), kept.end());

@@ -11,17 +11,9 @@ namespace {
 
 void Add_Tree(MachineState* pState, const std::string& sDir)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((sDir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<std::string> dirs;
-    do
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sDir))
     {
-        std::string sName = fd.cFileName;
-        if (sName == "." || sName == "..")
-            continue;
-        std::string sPath = sDir + "\\" + sName;
+        std::string sPath = sDir + "\\" + fd.cFileName;
         // Wine links the user's Desktop, Documents and the like to the home
         // directory outside the prefix: such a link is one piece, not a tree.
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -29,17 +21,14 @@ void Add_Tree(MachineState* pState, const std::string& sDir)
         else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         {
             pState->insert("folder " + sPath);
-            dirs.push_back(sPath);
+            Add_Tree(pState, sPath);
         }
         else
         {
             unsigned long long nSize = (static_cast<unsigned long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
             pState->insert("file   " + sPath + " " + std::to_string(nSize));
         }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    for (const std::string& sPath : dirs)
-        Add_Tree(pState, sPath);
+    }
 }
 
 // Wine's server writes a whole branch in one call, far faster than asking

@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 ScratchDir::ScratchDir()
 {
@@ -107,27 +108,33 @@ bool Dir_Exists(const std::string& sPath)
     return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::vector<WIN32_FIND_DATAA> Entries_Of(const std::string& sDir)
+{
+    std::vector<WIN32_FIND_DATAA> entries;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((sDir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return entries;
+    do
+        if (strcmp(fd.cFileName, ".") != 0 && strcmp(fd.cFileName, "..") != 0)
+            entries.push_back(fd);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return entries;
+}
+
 void Remove_Tree(const std::string& sPath)
 {
     if (sPath.empty())
         return;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((sPath + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sPath))
     {
-        do
-        {
-            std::string sName = fd.cFileName;
-            if (sName == "." || sName == "..")
-                continue;
-            std::string sChild = sPath + "\\" + sName;
-            SetFileAttributesA(sChild.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                Remove_Tree(sChild);
-            else
-                DeleteFileA(sChild.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        std::string sChild = sPath + "\\" + fd.cFileName;
+        SetFileAttributesA(sChild.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            Remove_Tree(sChild);
+        else
+            DeleteFileA(sChild.c_str());
     }
     SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(sPath.c_str());

@@ -2,6 +2,8 @@
 #ifndef TESTS_FILES_H
 #define TESTS_FILES_H
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ bool Make_Dirs(const std::string& sPath);           // every missing level
 bool File_Exists(const std::string& sPath);         // a file, not a directory
 bool Dir_Exists(const std::string& sPath);
 void Remove_Tree(const std::string& sPath);         // attributes cleared first
+// The entries of a directory, "." and ".." aside; none when it cannot be
+// listed.
+std::vector<WIN32_FIND_DATAA> Entries_Of(const std::string& sDir);
 
 // The system's folders, without a trailing backslash (a drive keeps its own).
 std::string Windows_Folder();

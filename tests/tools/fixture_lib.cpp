@@ -295,22 +295,12 @@ void Add_Line(std::string* psReport, bool bPresent, const char* szKind, const st
 
 void Report_Tree(std::string* psReport, const std::string& sDir)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((sDir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
     std::vector<std::string> dirs;
-    do
-    {
-        std::string sName = fd.cFileName;
-        if (sName == "." || sName == "..")
-            continue;
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sDir))
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            dirs.push_back(sName);
+            dirs.push_back(fd.cFileName);
         else
-            Add_Line(psReport, true, "file  ", sDir + "\\" + sName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+            Add_Line(psReport, true, "file  ", sDir + "\\" + fd.cFileName);
     for (const std::string& sName : dirs)
     {
         Add_Line(psReport, true, "folder", sDir + "\\" + sName);
