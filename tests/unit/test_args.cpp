@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "args.h"
+#include "cases.h"
 #include "files.h"
 #include "process.h"
 
@@ -66,8 +67,7 @@ TEST_P(ArgumentSplit, GivesTheTokensInOrder)
     EXPECT_EQ(table.Get_Count(), static_cast<int>(c.tokens.size()) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArgumentSplit, ::testing::ValuesIn(splitCases),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ArgumentSplit, ::testing::ValuesIn(splitCases), Named_Case<SplitCase>);
 
 TEST(ArgumentTable, LongTokensKeepTheirFirst79CharactersAndTheNextTokenIsRead)
 {
@@ -268,5 +268,4 @@ TEST_P(ModulePathSlot, NeverNamesAnotherDirectory)
         << "the copy in " << sDir << " (exit code " << dwCode << "):\n" << sOutput;
 }
 
-INSTANTIATE_TEST_SUITE_P(Deep, ModulePathSlot, ::testing::ValuesIn(deepCases),
-                         [](const ::testing::TestParamInfo<DeepCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Deep, ModulePathSlot, ::testing::ValuesIn(deepCases), Named_Case<DeepCase>);

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "cases.h"
 #include "files.h"
 #include "paths.h"
 #include "regfncs.h"
@@ -79,8 +80,7 @@ TEST_P(SplitPath932, GivesTheFourPartsAndJoinsBack)
     EXPECT_EQ(c.sPath, szPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitPath932, ::testing::ValuesIn(splitCases),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, SplitPath932, ::testing::ValuesIn(splitCases), Named_Case<SplitCase>);
 
 // A directory whose last character ends in 0x5C still gets its backslash.
 TEST_F(CodePage932, MakePathAddsTheBackslashAfterSuchACharacter)
@@ -147,8 +147,7 @@ TEST_P(Backslashes932, AreTheRealOnesOnly)
     EXPECT_EQ(c.bEndsWithBackslash ? 1u : 2u, strlen(pLast)) << "the last character is not taken whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Backslashes932, ::testing::ValuesIn(backslashCases),
-                         [](const ::testing::TestParamInfo<BackslashCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, Backslashes932, ::testing::ValuesIn(backslashCases), Named_Case<BackslashCase>);
 
 TEST_F(CodePage932, RootsAreTheRealOnes)
 {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cases.h"
 #include "fileentry.h"
 
 namespace {
@@ -93,8 +94,7 @@ TEST_P(SortedAdd, KeepsOrdinalOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SortedAdd, ::testing::ValuesIn(addCases),
-                         [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, SortedAdd, ::testing::ValuesIn(addCases), Named_Case<AddCase>);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cases.h"
 #include "keys.h"
 #include "regfncs.h"
 #include "resource_ids.h"
@@ -139,8 +140,7 @@ TEST_P(KeyLinkTable, TheLinkGoesAndItsTargetStays)
         EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, sKey)) << sKey << " is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyLinkTable, ::testing::ValuesIn(linkCases),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, KeyLinkTable, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);
 
 // Opened as itself the link holds no count and no subkeys: nothing is
 // written through it, and no other product seems to use the component.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "cases.h"
 #include "dialogs.h"
 #include "files.h"
 #include "keys.h"
@@ -122,8 +123,7 @@ TEST_P(ProcessArguments, ForwardsSwitchesAndReportsEachV)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProcessArguments, ::testing::ValuesIn(argumentsCases),
-                         [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ProcessArguments, ::testing::ValuesIn(argumentsCases), Named_Case<ArgumentsCase>);
 
 namespace {
 
@@ -212,8 +212,7 @@ TEST_P(CommandLine, HoldsTheDestinationAndTheWholeSwitchesThatFit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(commandCases),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(commandCases), Named_Case<CommandCase>);
 
 namespace {
 
@@ -322,5 +321,4 @@ TEST_P(LaunchWithoutUninstaller, ShowsTheNotFoundBoxAndEnds)
     EXPECT_EQ(destroySeen.lParam, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LaunchWithoutUninstaller, ::testing::ValuesIn(notFoundCases),
-                         [](const ::testing::TestParamInfo<NotFoundCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, LaunchWithoutUninstaller, ::testing::ValuesIn(notFoundCases), Named_Case<NotFoundCase>);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "files.h"
 #include "listfile.h"
 #include "regfncs.h"
@@ -131,8 +132,7 @@ TEST_P(ListContents, GiveTheseEntries)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ListContents, ::testing::ValuesIn(readCases),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ListContents, ::testing::ValuesIn(readCases), Named_Case<ReadCase>);
 
 TEST_F(ListReader, MissingListLeavesTheVectorAbsent)
 {
@@ -431,8 +431,7 @@ TEST_P(ListFileModes, OpenAsTheTableSays)
     EXPECT_EQ(sContent, c.sContentAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ListFileModes, ::testing::ValuesIn(modeCases),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ListFileModes, ::testing::ValuesIn(modeCases), Named_Case<ModeCase>);
 
 TEST_F(ListFileTest, OpenWhileOpenKeepsTheFirstFile)
 {

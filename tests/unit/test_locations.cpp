@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "args.h"
+#include "cases.h"
 #include "files.h"
 #include "keys.h"
 #include "paths.h"
@@ -177,8 +178,7 @@ TEST_P(ProgramsFolder, ComesFromTheKeyAndValueOfTheWindowsFamily)
     EXPECT_EQ(folder.Text(), c.szExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolder, ::testing::ValuesIn(programsCases),
-                         [](const ::testing::TestParamInfo<ProgramsCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolder, ::testing::ValuesIn(programsCases), Named_Case<ProgramsCase>);
 
 // ---------------------------------------------------------------- usage count
 
@@ -258,8 +258,7 @@ TEST_P(UsageCount, EndsEqualToTheSubkeysAndIsWrittenOnlyWhenItDiffered)
     EXPECT_EQ(Subkey_Count(HKEY_LOCAL_MACHINE, QUILAN), c.nSubkeys) << "subkeys are only counted";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UsageCount, ::testing::ValuesIn(usageCases),
-                         [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, UsageCount, ::testing::ValuesIn(usageCases), Named_Case<UsageCase>);
 
 TEST_F(MakerKeyTest, UsageWithoutTheProductKeyLeavesTheCallersCountAndCreatesNothing)
 {
@@ -370,8 +369,7 @@ TEST_P(InstallPath, GivesTheComponentDirectory)
     EXPECT_EQ(link.Text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InstallPath, ::testing::ValuesIn(installCases),
-                         [](const ::testing::TestParamInfo<InstallCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, InstallPath, ::testing::ValuesIn(installCases), Named_Case<InstallCase>);
 
 TEST_F(WithArgumentTable, InstallPathsWithoutTheProductKeyAreEmpty)
 {
@@ -469,5 +467,4 @@ TEST_P(LinkFolder, ComesFromInternetPathOrElseFolderPath)
     EXPECT_EQ(destination.Text(), "") << "no InstallPath was given";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LinkFolder, ::testing::ValuesIn(linkCases),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, LinkFolder, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "dialogs.h"
 #include "msgbox.h"
 #include "resource_ids.h"
@@ -87,8 +88,7 @@ TEST_P(MessageBoxText, ShowsCaptionAndText)
     Expect_Ok_Only(seen[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MessageBoxText, ::testing::ValuesIn(boxCases),
-                         [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, MessageBoxText, ::testing::ValuesIn(boxCases), Named_Case<BoxCase>);
 
 namespace {
 
@@ -131,8 +131,7 @@ TEST_P(NotFoundBox, NamesTheFileUnderTheUninstallerCaption)
     EXPECT_EQ(nResult, IDOK) << "the box's own answer is handed back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NotFoundBox, ::testing::ValuesIn(notFoundCases),
-                         [](const ::testing::TestParamInfo<NotFoundCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, NotFoundBox, ::testing::ValuesIn(notFoundCases), Named_Case<NotFoundCase>);
 
 TEST(LoadText, FillsTheBufferOrLeavesItEmpty)
 {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cases.h"
 #include "paths.h"
 
 namespace {
@@ -95,8 +96,7 @@ TEST_P(SplitPath, TakesOnlyThePartsAskedFor)
     EXPECT_EQ(std::string(szExt), c.sExt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitPath, ::testing::ValuesIn(splitCases),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, SplitPath, ::testing::ValuesIn(splitCases), Named_Case<SplitCase>);
 
 namespace {
 
@@ -159,8 +159,7 @@ TEST_P(MakePath, JoinsTheParts)
         ASSERT_EQ(szPath[i], 'z') << "written past the buffer at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MakePath, ::testing::ValuesIn(joinCases),
-                         [](const ::testing::TestParamInfo<JoinCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, MakePath, ::testing::ValuesIn(joinCases), Named_Case<JoinCase>);
 
 TEST(MakePath, ZeroSizedBufferIsRefused)
 {
@@ -225,8 +224,7 @@ TEST_P(DirectoryOf, GivesDriveAndDirectory)
         ASSERT_EQ(szTarget[i], 'z') << "written past the buffer at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DirectoryOf, ::testing::ValuesIn(directoryCases),
-                         [](const ::testing::TestParamInfo<DirectoryCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, DirectoryOf, ::testing::ValuesIn(directoryCases), Named_Case<DirectoryCase>);
 
 namespace {
 
@@ -275,5 +273,4 @@ TEST_P(JoinPath, JoinsWithOneBackslash)
         ASSERT_EQ(szPath[i], 'z') << "written past the buffer at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JoinPath, ::testing::ValuesIn(joinPathCases),
-                         [](const ::testing::TestParamInfo<JoinPathCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, JoinPath, ::testing::ValuesIn(joinPathCases), Named_Case<JoinPathCase>);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "keys.h"
 #include "process.h"
 #include "regfncs.h"
@@ -185,8 +186,7 @@ TEST_P(MakersKey, GoesOnlyWhenNoSubkeyIsLeft)
     EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, sUninstallSignup)) << "the entry goes whatever the product key did";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MakersKey, ::testing::ValuesIn(makerCases),
-                         [](const ::testing::TestParamInfo<MakerCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, MakersKey, ::testing::ValuesIn(makerCases), Named_Case<MakerCase>);
 
 TEST_F(RegistryCleanup, AMissingUninstallEntryChangesNothingThere)
 {
@@ -306,8 +306,7 @@ TEST_P(ProductSubkeys, AreDeletedWithoutRecursionBeforeTheProductKey)
     EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, SIGNUP));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeys, ::testing::ValuesIn(subkeyCases),
-                         [](const ::testing::TestParamInfo<SubkeyCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeys, ::testing::ValuesIn(subkeyCases), Named_Case<SubkeyCase>);
 
 namespace {
 
@@ -387,8 +386,7 @@ TEST_P(ProductSubkeyNames, GoWholeWithTheProductAndTheMakersKey)
     EXPECT_EQ(static_cast<int>(names.size()), Subkey_Count(HKEY_LOCAL_MACHINE, NEIGHBOUR)) << "another program's keys";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeyNames, ::testing::ValuesIn(nameLengthCases),
-                         [](const ::testing::TestParamInfo<NameLengthCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ProductSubkeyNames, ::testing::ValuesIn(nameLengthCases), Named_Case<NameLengthCase>);
 
 // ---------------------------------------------------------------- class identifier text
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "cases.h"
 #include "keys.h"
 #include "paths.h"
 #include "registry.h"
@@ -87,8 +88,7 @@ TEST_P(TextValue, ReadsWhatFitsAndNothingCut)
     EXPECT_EQ(std::string(szText), c.sExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextValue, ::testing::ValuesIn(valueCases),
-                         [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, TextValue, ::testing::ValuesIn(valueCases), Named_Case<ValueCase>);
 
 TEST(SubkeyCount, CountsOwnSubkeysAndLeavesTheCountAloneOnAFailure)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "args.h"
+#include "cases.h"
 #include "dialogs.h"
 #include "files.h"
 #include "keys.h"
@@ -53,8 +54,7 @@ TEST_P(VersionFormat, GivesUpperAndLowerHalvesInDecimal)
     EXPECT_STREQ(szText, c.szText) << "value 0x" << std::hex << c.dwValue;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VersionFormat, ::testing::ValuesIn(formatCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, VersionFormat, ::testing::ValuesIn(formatCases), Named_Case<FormatCase>);
 
 namespace {
 
@@ -177,8 +177,7 @@ TEST_P(VersionReport, ShowsTheInstalledVersion)
     EXPECT_EQ(seen[0].Control(IDCANCEL), nullptr) << Transcript_Of(seen[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VersionReport, ::testing::ValuesIn(reportCases),
-                         [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, VersionReport, ::testing::ValuesIn(reportCases), Named_Case<ReportCase>);
 
 // Each report reads the file and the registry again.
 TEST_F(LauncherCopy, EachVersionReportIsBuiltAnew)

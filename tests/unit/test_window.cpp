@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "mainwindow.h"
 #include "process.h"
 #include "program.h"
@@ -373,5 +374,4 @@ TEST_P(FrameFailure, EndsTheProcessWithCodeZero)
     EXPECT_TRUE(worked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrameFailure, ::testing::ValuesIn(failureCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, FrameFailure, ::testing::ValuesIn(failureCases), Named_Case<FailureCase>);

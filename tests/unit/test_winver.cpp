@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "dialogs.h"
 #include "process.h"
 #include "ui_texts.h"
@@ -78,8 +79,7 @@ TEST_P(VersionGate, RecordAndVerdict)
     EXPECT_EQ(version.Is_Supported(), c.bSupported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VersionGate, ::testing::ValuesIn(platformCases),
-                         [](const ::testing::TestParamInfo<PlatformCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, VersionGate, ::testing::ValuesIn(platformCases), Named_Case<PlatformCase>);
 
 TEST(WindowsVersionRecord, KeepsTheBuildNumberExactly)
 {
@@ -184,5 +184,4 @@ TEST_P(WineVersion, RecordAndGate)
     EXPECT_EQ(seen[0].Control(IDCANCEL), nullptr) << "and only that";
 }
 
-INSTANTIATE_TEST_SUITE_P(Real, WineVersion, ::testing::ValuesIn(wineCases),
-                         [](const ::testing::TestParamInfo<WineCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Real, WineVersion, ::testing::ValuesIn(wineCases), Named_Case<WineCase>);
