@@ -3,9 +3,9 @@
 #include "program.h"
 #include "text.h"
 
-int Load_Text(HINSTANCE hInstance, UINT idText, char* szText)
+int Load_Text(HINSTANCE hInstance, UINT idText, char (&szText)[TEXT_SIZE])
 {
-    int nLength = LoadStringA(hInstance, idText, szText, TEXT_SIZE);
+    int nLength = LoadStringA(hInstance, idText, szText, sizeof(szText));
     if (nLength <= 0)
     {
         szText[0] = '\0';
@@ -14,7 +14,7 @@ int Load_Text(HINSTANCE hInstance, UINT idText, char* szText)
     return nLength;
 }
 
-void Load_Caption(HINSTANCE hInstance, UINT idCaption, char* szCaption)
+void Load_Caption(HINSTANCE hInstance, UINT idCaption, char (&szCaption)[TEXT_SIZE])
 {
     Load_Text(hInstance, idCaption, szCaption);
     if (Program.idsCaptionName == 0)
@@ -23,7 +23,7 @@ void Load_Caption(HINSTANCE hInstance, UINT idCaption, char* szCaption)
     char szFilled[TEXT_SIZE];
     Load_Text(hInstance, Program.idsCaptionName, szName);
     Format_Text(szFilled, sizeof(szFilled), szCaption, szName);
-    Copy_Text(szCaption, TEXT_SIZE, szFilled);
+    Copy_Text(szCaption, sizeof(szCaption), szFilled);
 }
 
 // The formats are the program's own string resources; outside text only

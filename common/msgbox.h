@@ -10,14 +10,14 @@ enum
     NOT_FOUND_TEXT_SIZE = 520   // the formatted text of Show_Not_Found_Box
 };
 
-// Loads string idText into szText (TEXT_SIZE characters); a string that
+// Loads string idText into szText; a string that
 // cannot be loaded leaves it empty. Returns the length.
-int Load_Text(HINSTANCE hInstance, UINT idText, char* szText);
+int Load_Text(HINSTANCE hInstance, UINT idText, char (&szText)[TEXT_SIZE]);
 
-// Loads caption idCaption into szCaption (TEXT_SIZE characters); when the
+// Loads caption idCaption into szCaption; when the
 // program names itself in its captions (Program.idsCaptionName), that name
 // fills the caption's %s.
-void Load_Caption(HINSTANCE hInstance, UINT idCaption, char* szCaption);
+void Load_Caption(HINSTANCE hInstance, UINT idCaption, char (&szCaption)[TEXT_SIZE]);
 
 // Shows text idText under caption idCaption. A non-empty szArgument takes
 // the place of the text's %s; without one the text is shown as it stands.

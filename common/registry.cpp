@@ -2,25 +2,23 @@
 
 #include <string.h>
 
-#include "paths.h"
-
-bool Read_Text_Value(HKEY hKey, const char* szName, char* szText, FullValueRule eRule)
+bool Read_Text_Value(HKEY hKey, const char* szName, char (&szText)[PATH_SIZE], FullValueRule eRule)
 {
-    DWORD cbText = PATH_SIZE;
+    DWORD cbText = sizeof(szText);
     LONG nResult = RegQueryValueExA(hKey, szName, nullptr, nullptr, reinterpret_cast<BYTE*>(szText), &cbText);
-    if (nResult != ERROR_SUCCESS || cbText > PATH_SIZE)
+    if (nResult != ERROR_SUCCESS || cbText > sizeof(szText))
     {
         szText[0] = '\0';
         return false;
     }
     if (cbText > 0 && szText[cbText - 1] == '\0')
         return true;
-    if (cbText < PATH_SIZE)
+    if (cbText < sizeof(szText))
     {
         szText[cbText] = '\0';
         return true;
     }
-    if (eRule == FULL_VALUE_HOLDS_TERMINATOR && memchr(szText, '\0', PATH_SIZE))
+    if (eRule == FULL_VALUE_HOLDS_TERMINATOR && memchr(szText, '\0', sizeof(szText)))
         return true;
     szText[0] = '\0';
     return false;

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "paths.h"
+
 // What a value that fills the whole buffer must hold to count as read.
 // Shorter values always do: they are taken up to their first terminator,
 // and one stored without any gets one.
@@ -14,11 +16,10 @@ enum FullValueRule
     FULL_VALUE_HOLDS_TERMINATOR         // a terminator anywhere; the text ends there
 };
 
-// Reads the value szName of hKey into szText of PATH_SIZE characters,
-// whatever the value's type. False, with szText empty, when the value is
+// Reads the value szName of hKey into szText, whatever the value's type. False, with szText empty, when the value is
 // missing, longer than the buffer, or fills it against eRule, so that no
 // cut text is ever used.
-bool Read_Text_Value(HKEY hKey, const char* szName, char* szText, FullValueRule eRule);
+bool Read_Text_Value(HKEY hKey, const char* szName, char (&szText)[PATH_SIZE], FullValueRule eRule);
 
 // The number of hKey's own subkeys in *pdwCount; the result is the
 // registry's (ERROR_SUCCESS when the count is true), and *pdwCount is left

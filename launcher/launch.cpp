@@ -42,9 +42,9 @@ void Forward_Switch(const char* szArgument)
 
 // Sweepnet.exe beside the file that "InstallPath" names; empty when the key
 // or value is missing or the path does not fit.
-void Registry_Candidate(char* szSource)
+void Registry_Candidate(char (&szSource)[PATH_SIZE])
 {
-    memset(szSource, 0, PATH_SIZE);
+    memset(szSource, 0, sizeof(szSource));
     HKEY hKey;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QuilanKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
@@ -56,12 +56,12 @@ void Registry_Candidate(char* szSource)
     if (!bRead)
         return;
     char szDir[PATH_SIZE];
-    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Path(szSource, PATH_SIZE, szDir, UNINSTALLER_NAME))
+    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Path(szSource, sizeof(szSource), szDir, UNINSTALLER_NAME))
         szSource[0] = '\0';
 }
 
 // The TEMP directory below the Windows directory, ending in a backslash.
-bool Windows_Temp_Dir(char* szTemp)
+bool Windows_Temp_Dir(char (&szTemp)[PATH_SIZE])
 {
     char szWindows[PATH_SIZE];
     UINT nLength = GetWindowsDirectoryA(szWindows, sizeof(szWindows));
@@ -70,15 +70,15 @@ bool Windows_Temp_Dir(char* szTemp)
         szTemp[0] = '\0';
         return false;
     }
-    return Join_Path(szTemp, PATH_SIZE, szWindows, "TEMP\\");
+    return Join_Path(szTemp, sizeof(szTemp), szWindows, "TEMP\\");
 }
 
 // The copy's path in szTemp, when the copy can be started from there: the
 // path and the space after it must fit the command line.
-bool Copy_Path_In(const char* szTemp, char* szDestination)
+bool Copy_Path_In(const char* szTemp, char (&szDestination)[PATH_SIZE])
 {
-    if (Copy_Text(szDestination, PATH_SIZE, szTemp)
-        && Append_Text(szDestination, PATH_SIZE, UNINSTALLER_NAME)
+    if (Copy_Text(szDestination, sizeof(szDestination), szTemp)
+        && Append_Text(szDestination, sizeof(szDestination), UNINSTALLER_NAME)
         && strlen(szDestination) + 1 < COMMAND_LINE_SIZE)
         return true;
     szDestination[0] = '\0';
@@ -104,10 +104,10 @@ bool Same_File(const char* szLeft, const char* szRight)
 // unknown, too long for the copy to be started from it, or the directory
 // that the copy is taken from; then TEMP below the Windows directory, when
 // the copy fits there.
-bool Temp_Destination(const char* szSource, char* szTemp, char* szDestination)
+bool Temp_Destination(const char* szSource, char (&szTemp)[PATH_SIZE], char (&szDestination)[PATH_SIZE])
 {
-    DWORD nLength = GetTempPathA(PATH_SIZE, szTemp);
-    if (nLength != 0 && nLength < PATH_SIZE && Copy_Path_In(szTemp, szDestination)
+    DWORD nLength = GetTempPathA(sizeof(szTemp), szTemp);
+    if (nLength != 0 && nLength < sizeof(szTemp) && Copy_Path_In(szTemp, szDestination)
         && !Same_File(szDestination, szSource))
         return true;
     return Windows_Temp_Dir(szTemp) && Copy_Path_In(szTemp, szDestination);

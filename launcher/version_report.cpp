@@ -19,7 +19,7 @@ const char NO_VERSION[] = "0.0";
 // Setup.ini in the directory of szProgram. False when the program's path is
 // unknown or the settings path would not fit: a file named after a cut or
 // empty directory is not read.
-bool Settings_File_Of(const char* szProgram, char* szSettings)
+bool Settings_File_Of(const char* szProgram, char (&szSettings)[PATH_SIZE])
 {
     char szOwnPath[ArgumentTable::SLOT_SIZE];
     if (!Copy_Text(szOwnPath, sizeof(szOwnPath), szProgram))
@@ -27,7 +27,7 @@ bool Settings_File_Of(const char* szProgram, char* szSettings)
     char szDir[PATH_SIZE];
     if (!Directory_Of(szOwnPath, szDir, sizeof(szDir)) || szDir[0] == '\0')
         return false;
-    return Join_Path(szSettings, PATH_SIZE, szDir, SETTINGS_FILE);
+    return Join_Path(szSettings, sizeof(szSettings), szDir, SETTINGS_FILE);
 }
 
 // Overwrites VersionText with the registry's "Version" when there is one.

@@ -29,32 +29,32 @@ int Read_Uninstall_List(const char* szDirectory);
 // The maker's key below HKEY_LOCAL_MACHINE, with its closing backslash.
 extern const char MakerKey[];
 
-// Loads the product name (string idProduct) into szProduct and builds its
-// key path below the maker's key into szKeyPath (both PATH_SIZE characters;
-// szProduct may be null). False when the name cannot be loaded or the path
-// does not fit: an empty name would make the maker's key itself the
-// product's key.
-bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath);
+// Loads the product name (string idProduct) into *pszProduct (which may be
+// null) and builds its key path below the maker's key into szKeyPath. False
+// when the name cannot be loaded or the path does not fit: an empty name
+// would make the maker's key itself the product's key.
+bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PATH_SIZE],
+                      char (&szKeyPath)[PATH_SIZE]);
 
 // --- install locations and usage count (regfncs_locations.cpp)
 // Below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER: where the shell's folders are.
 extern const char ShellFoldersKey[];
 // The Programs folder of the Start menu ("Common Programs" below
 // HKEY_LOCAL_MACHINE on NT, "Programs" below HKEY_CURRENT_USER on 95 and 98)
-// into szProgramsFolder (PATH_SIZE characters); empty when the value is
+// into szProgramsFolder; empty when the value is
 // missing, too long, or not an absolute path at least two levels below its
 // root.
-void Get_Programs_Folder(char* szProgramsFolder);
+void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 // Sets the product's "Usage" to the number of its key's subkeys, and
 // *pnUsage to that number; changes nothing when the key cannot be opened or
 // counted. The key is opened as itself, never through a registry link.
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // The component directory (the folder of the file that "InstallPath" names;
 // the program's own folder when that file is missing) and the link folder
-// ("InternetPath", else "FolderPath"), each PATH_SIZE characters, each empty
-// when unknown. A component directory that is a protected folder counts as
+// ("InternetPath", else "FolderPath"), each empty when unknown. A component directory that is a protected folder counts as
 // unknown.
-void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir);
+void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
+                       char (&szLinkDir)[PATH_SIZE]);
 
 // --- files and directories (regfncs_files.cpp; the backslash helpers and
 // Link_Depth are regfncs_paths.cpp's; the walks read folders through

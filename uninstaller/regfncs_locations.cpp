@@ -26,34 +26,35 @@ const int MIN_PROGRAMS_LEVELS = 2;
 
 // The directory of the running program, ending with a backslash; empty when
 // the argument table does not know the program's path.
-void Own_Directory(char* szDir)
+void Own_Directory(char (&szDir)[PATH_SIZE])
 {
     szDir[0] = '\0';
     if (ArgumentTablePtr && ArgumentTablePtr->Get_Count() > 0)
-        Directory_Of(ArgumentTablePtr->Get_Argument(0), szDir, PATH_SIZE);
+        Directory_Of(ArgumentTablePtr->Get_Argument(0), szDir, sizeof(szDir));
 }
 
 } // namespace
 
-bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char* szProduct, char* szKeyPath)
+bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PATH_SIZE],
+                      char (&szKeyPath)[PATH_SIZE])
 {
     char szName[TEXT_SIZE];
     szKeyPath[0] = '\0';
-    if (szProduct)
-        szProduct[0] = '\0';
+    if (pszProduct)
+        (*pszProduct)[0] = '\0';
     if (Load_Text(hInstance, idProduct, szName) == 0)
         return false;
-    if (!Copy_Text(szKeyPath, PATH_SIZE, MakerKey) || !Append_Text(szKeyPath, PATH_SIZE, szName))
+    if (!Copy_Text(szKeyPath, sizeof(szKeyPath), MakerKey) || !Append_Text(szKeyPath, sizeof(szKeyPath), szName))
     {
         szKeyPath[0] = '\0';
         return false;
     }
-    if (szProduct)
-        Copy_Text(szProduct, PATH_SIZE, szName);
+    if (pszProduct)
+        Copy_Text(*pszProduct, sizeof(*pszProduct), szName);
     return true;
 }
 
-void Get_Programs_Folder(char* szProgramsFolder)
+void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
 {
     szProgramsFolder[0] = '\0';
     HKEY hRoot = TheWindowsVersion.bWinNT ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -97,7 +98,8 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
     RegCloseKey(hKey);
 }
 
-void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char* szDestinationDir, char* szLinkDir)
+void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
+                       char (&szLinkDir)[PATH_SIZE])
 {
     szDestinationDir[0] = '\0';
     szLinkDir[0] = '\0';

@@ -67,15 +67,15 @@ struct DirectoryNames::KeyOrder
     }
 };
 
-bool DirectoryNames::Split(const char* szPath, char* szDirectory, char* szKey)
+bool DirectoryNames::Split(const char* szPath, char (&szDirectory)[PATH_SIZE], char (&szKey)[PATH_SIZE])
 {
     char szDrive[PATH_DRIVE_SIZE];
     char szDir[PATH_PART_SIZE];
     char szName[PATH_PART_SIZE];
     char szExt[PATH_PART_SIZE];
     return szPath && Split_Path(szPath, szDrive, szDir, szName, szExt)
-        && Make_Path(szDirectory, PATH_SIZE, szDrive, szDir, nullptr, nullptr)
-        && Make_Path(szKey, PATH_SIZE, nullptr, nullptr, szName, szExt);
+        && Make_Path(szDirectory, sizeof(szDirectory), szDrive, szDir, nullptr, nullptr)
+        && Make_Path(szKey, sizeof(szKey), nullptr, nullptr, szName, szExt);
 }
 
 DirectoryNames::Listing* DirectoryNames::Find_Listing(const char* szDirectory)

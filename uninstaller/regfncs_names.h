@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
+
 // True for a name that the platform strips or expands before it looks it
 // up: an empty one, one ending in a dot or blank, one holding wildcards or
 // other characters that no file name may hold.
@@ -49,7 +51,7 @@ private:
 
     struct KeyOrder;
 
-    bool Split(const char* szPath, char* szDirectory, char* szKey);
+    bool Split(const char* szPath, char (&szDirectory)[PATH_SIZE], char (&szKey)[PATH_SIZE]);
     Listing* Find_Listing(const char* szDirectory);
     Listing* Make_Listing(const char* szDirectory);
     // The keys equal to szKey, as a range of indexes into keys.

@@ -78,10 +78,10 @@ size_t Root_Length(const char* szPath)
     return static_cast<size_t>(p - szPath);
 }
 
-// The full path of szPath in szFull (PATH_SIZE characters): "." and ".."
+// The full path of szPath in szFull: "." and ".."
 // resolved, a \\?\ or \\.\ prefix taken away, no trailing backslash but
 // after a drive. False when it cannot be had whole.
-bool Full_Path(const char* szPath, char* szFull)
+bool Full_Path(const char* szPath, char (&szFull)[PATH_SIZE])
 {
     char szPlain[PATH_SIZE];
     if (!Copy_Text(szPlain, sizeof(szPlain), szPath))
@@ -96,8 +96,8 @@ bool Full_Path(const char* szPath, char* szFull)
     }
     if (szPlain[0] == '\0')
         return false;
-    DWORD nLength = GetFullPathNameA(szPlain, PATH_SIZE, szFull, nullptr);
-    if (nLength == 0 || nLength >= PATH_SIZE)
+    DWORD nLength = GetFullPathNameA(szPlain, sizeof(szFull), szFull, nullptr);
+    if (nLength == 0 || nLength >= sizeof(szFull))
         return false;
     size_t nRoot = Root_Length(szFull);
     while (nLength > nRoot && nLength > 0 && Is_Separator(szFull[nLength - 1]))
@@ -108,12 +108,12 @@ bool Full_Path(const char* szPath, char* szFull)
 // The long form of a full path, each component as the directory lists it.
 // Where a component is not found the rest is kept as it stands.
 // (GetLongPathNameA is missing from Windows 95 and NT 4.)
-void Long_Path(const char* szFull, char* szLong)
+void Long_Path(const char* szFull, char (&szLong)[PATH_SIZE])
 {
     size_t nRoot = Root_Length(szFull);
-    if (nRoot == 0 || !Copy_Text(szLong, PATH_SIZE, szFull))
+    if (nRoot == 0 || !Copy_Text(szLong, sizeof(szLong), szFull))
     {
-        Copy_Text(szLong, PATH_SIZE, szFull);
+        Copy_Text(szLong, sizeof(szLong), szFull);
         return;
     }
     szLong[nRoot] = '\0';
@@ -137,14 +137,14 @@ void Long_Path(const char* szFull, char* szLong)
         if (hFind == INVALID_HANDLE_VALUE)
         {
             // The rest as it stands; it fits, being no longer than szFull.
-            Append_Text(szLong, PATH_SIZE, pStart);
+            Append_Text(szLong, sizeof(szLong), pStart);
             return;
         }
         FindClose(hFind);
-        if (!Append_Text(szLong, PATH_SIZE, data.cFileName)
-            || (*p != '\0' && !Append_Text(szLong, PATH_SIZE, "\\")))
+        if (!Append_Text(szLong, sizeof(szLong), data.cFileName)
+            || (*p != '\0' && !Append_Text(szLong, sizeof(szLong), "\\")))
         {
-            Copy_Text(szLong, PATH_SIZE, szFull);
+            Copy_Text(szLong, sizeof(szLong), szFull);
             return;
         }
         if (*p != '\0')

@@ -85,7 +85,7 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
 {
     char szProduct[PATH_SIZE];
     char szProductKey[PATH_SIZE];
-    if (!Product_Key_Path(hInstance, idProduct, szProduct, szProductKey))
+    if (!Product_Key_Path(hInstance, idProduct, &szProduct, szProductKey))
         return;
 
     HKEY hKey;
