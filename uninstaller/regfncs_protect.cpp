@@ -105,20 +105,25 @@ bool Full_Path(const char* szPath, char (&szFull)[PATH_SIZE])
     return true;
 }
 
-// The long form of a full path, each component as the directory lists it.
-// Where a component is not found the rest is kept as it stands.
-// (GetLongPathNameA is missing from Windows 95 and NT 4.)
-void Long_Path(const char* szFull, char (&szLong)[PATH_SIZE])
+// The long and the 8.3 form of a full path, each component as its
+// directory lists it, from one lookup per component (GetLongPathNameA is
+// missing from Windows 95 and NT 4, and GetShortPathNameA would look every
+// component up again). Where a component is not found the rest is kept as
+// it stands in both; when a form does not fit, both are the full path.
+void Listed_Forms(const char* szFull, char (&szLong)[PATH_SIZE], char (&szShort)[PATH_SIZE])
 {
     size_t nRoot = Root_Length(szFull);
-    if (nRoot == 0 || !Copy_Text(szLong, sizeof(szLong), szFull))
+    if (nRoot == 0 || !Copy_Text(szLong, sizeof(szLong), szFull) || !Copy_Text(szShort, sizeof(szShort), szFull))
     {
         Copy_Text(szLong, sizeof(szLong), szFull);
+        Copy_Text(szShort, sizeof(szShort), szFull);
         return;
     }
     szLong[nRoot] = '\0';
+    szShort[nRoot] = '\0';
+    bool bFits = true;
     const char* p = szFull + nRoot;
-    while (*p != '\0')
+    while (bFits && *p != '\0')
     {
         const char* pStart = p;
         while (*p != '\0' && !Is_Separator(*p))
@@ -136,19 +141,23 @@ void Long_Path(const char* szFull, char (&szLong)[PATH_SIZE])
             hFind = FindFirstFileA(szProbe, &data);
         if (hFind == INVALID_HANDLE_VALUE)
         {
-            // The rest as it stands; it fits, being no longer than szFull.
-            Append_Text(szLong, sizeof(szLong), pStart);
-            return;
+            bFits = Append_Text(szLong, sizeof(szLong), pStart) && Append_Text(szShort, sizeof(szShort), pStart);
+            break;
         }
         FindClose(hFind);
-        if (!Append_Text(szLong, sizeof(szLong), data.cFileName)
-            || (*p != '\0' && !Append_Text(szLong, sizeof(szLong), "\\")))
+        // A name that is its own 8.3 form has no alias.
+        const char* szAlias = data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName;
+        bFits = Append_Text(szLong, sizeof(szLong), data.cFileName) && Append_Text(szShort, sizeof(szShort), szAlias);
+        if (bFits && *p != '\0')
         {
-            Copy_Text(szLong, sizeof(szLong), szFull);
-            return;
-        }
-        if (*p != '\0')
+            bFits = Append_Text(szLong, sizeof(szLong), "\\") && Append_Text(szShort, sizeof(szShort), "\\");
             ++p;
+        }
+    }
+    if (!bFits)
+    {
+        Copy_Text(szLong, sizeof(szLong), szFull);
+        Copy_Text(szShort, sizeof(szShort), szFull);
     }
 }
 
@@ -170,22 +179,15 @@ bool FolderForms::Set(const char* szPath, bool bAllForms)
     if (!szPath || !Full_Path(szPath, szFull))
         return false;
     Add_Form(szFull);
-    char szOther[PATH_SIZE];
     // A generated 8.3 alias has a tilde.
     if (bAllForms || strchr(szFull, '~'))
     {
-        Long_Path(szFull, szOther);
-        Add_Form(szOther);
-    }
-    if (!bAllForms)
-        return true;
-    DWORD nLength = GetShortPathNameA(szFull, szOther, sizeof(szOther));
-    if (nLength > 0 && nLength < sizeof(szOther))
-    {
-        size_t nRoot = Root_Length(szOther);
-        while (nLength > nRoot && Is_Separator(szOther[nLength - 1]))
-            szOther[--nLength] = '\0';
-        Add_Form(szOther);
+        char szLong[PATH_SIZE];
+        char szShort[PATH_SIZE];
+        Listed_Forms(szFull, szLong, szShort);
+        Add_Form(szLong);
+        if (bAllForms)
+            Add_Form(szShort);
     }
     return nForms > 0;
 }
