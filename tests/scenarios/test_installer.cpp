@@ -151,15 +151,7 @@ protected:
             ;
         Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
         Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
-        Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
-        Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN");
-        Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\Signup");
-        for (const FixtureClass& cls : FixtureClasses)
-        {
-            Delete_Tree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + cls.szClsid);
-            Delete_Tree(HKEY_CLASSES_ROOT, cls.szProgId);
-            Delete_Tree(HKEY_CLASSES_ROOT, cls.szVersionedProgId);
-        }
+        Remove_Component_Keys();
     }
 
     std::string sFolder;

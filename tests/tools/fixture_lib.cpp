@@ -462,6 +462,19 @@ bool Install_Fixture(const FixtureOptions& options, std::string* psError)
     return bOk;
 }
 
+void Remove_Component_Keys()
+{
+    Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
+    Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN");
+    Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\Signup");
+    for (const FixtureClass& c : FixtureClasses)
+    {
+        Delete_Tree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + c.szClsid);
+        Delete_Tree(HKEY_CLASSES_ROOT, c.szProgId);
+        Delete_Tree(HKEY_CLASSES_ROOT, c.szVersionedProgId);
+    }
+}
+
 void Clean_Fixture(const FixtureOptions& options)
 {
     // Whatever the switches were: every canary an install could plant.
@@ -484,15 +497,7 @@ void Clean_Fixture(const FixtureOptions& options)
     RemoveDirectoryA(options.sProgramsRoot.c_str());
     RemoveDirectoryA(Fixture_Desktop_Dir(options).c_str());
 
-    Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
-    Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN");
-    Delete_Tree(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\Signup");
-    for (const FixtureClass& c : FixtureClasses)
-    {
-        Delete_Tree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + c.szClsid);
-        Delete_Tree(HKEY_CLASSES_ROOT, c.szProgId);
-        Delete_Tree(HKEY_CLASSES_ROOT, c.szVersionedProgId);
-    }
+    Remove_Component_Keys();
     Restore_Shell_Folders();
 }
 

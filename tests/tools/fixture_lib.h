@@ -99,6 +99,10 @@ extern const char FixtureShellFoldersKey[]; // ...\Explorer\Shell Folders
 // when a piece could not be made.
 bool Install_Fixture(const FixtureOptions& options, std::string* psError);
 
+// Removes the component's keys: the maker's key, both uninstall entries and
+// the COM classes with their ProgIDs.
+void Remove_Component_Keys();
+
 // Removes everything that an install with these directories could have made
 // (whatever its switches) and puts back the Shell Folders values that the
 // first install after the last clean found.
