@@ -77,6 +77,9 @@ bool Is_Protected_Folder(const char* szFolder);
 // forms, case ignored), and also when either full path cannot be had;
 // false for an empty szOther.
 bool Holds_Folder(const char* szFolder, const char* szOther);
+// Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, szOther), with
+// the forms of szFolder made once.
+bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther);
 // True for a drive path (C:\...) or a share (\\server\share...); false for
 // relative and drive-relative texts and for the \\?\ and \\.\ forms.
 bool Is_Absolute_Path(const char* szPath);

@@ -302,7 +302,7 @@ namespace {
 // component's own removal takes care of those).
 bool Is_Kept_Link_Level(const char* szFolder)
 {
-    return Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, DestinationDir);
+    return Is_Protected_Or_Holds(szFolder, DestinationDir);
 }
 
 // Hands every entry of szFolder to DeleteFileA: dot entries and subfolders

@@ -322,12 +322,22 @@ void Build_Protected_Folders()
 
 bool Is_Protected_Folder(const char* szFolder)
 {
+    return Is_Protected_Or_Holds(szFolder, nullptr);
+}
+
+bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther)
+{
     if (Is_Root_Directory(szFolder))
         return true;
     FolderForms folder;
     if (!folder.Set(szFolder, true))
         return true;        // cannot tell: nothing of it is removed
-    return TheProtectedFolders.Holds_One(folder);
+    if (TheProtectedFolders.Holds_One(folder))
+        return true;
+    if (!szOther || szOther[0] == '\0')
+        return false;
+    FolderForms other;
+    return !other.Set(szOther, true) || folder.Holds(other);
 }
 
 bool Holds_Folder(const char* szFolder, const char* szOther)
