@@ -154,13 +154,12 @@ void Copy_And_Start()
     if (!Find_Anything(szSource))
     {
         // Without a known directory of its own the launcher does not guess one.
-        if (LauncherDir[0] == '\0' || !Join_Path(szSource, PATH_SIZE, LauncherDir, UNINSTALLER_NAME))
+        if (LauncherDir[0] == '\0' || !Join_Path(szSource, sizeof(szSource), LauncherDir, UNINSTALLER_NAME))
             szSource[0] = '\0';
     }
     if (!Find_Anything(szSource))
     {
-        TRACE("Launch -- no %s beside InstallPath's file nor in %s.", UNINSTALLER_NAME,
-                    LauncherDir);
+        TRACE("Launch -- no %s beside InstallPath's file nor in %s.", UNINSTALLER_NAME, LauncherDir);
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
         return;
     }
@@ -169,28 +168,25 @@ void Copy_And_Start()
     char szDestination[PATH_SIZE];
     if (!Temp_Destination(szSource, szTemp, szDestination))
     {
-        TRACE("Launch -- no temporary directory holds a copy of %s that can be started.",
-                    szSource);
+        TRACE("Launch -- no temporary directory holds a copy of %s that can be started.", szSource);
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
         return;
     }
     if (!Ensure_Temp_Dir(szTemp))
     {
-        TRACE("Launch -- cannot make %s, error %lu.", szTemp,
-                    static_cast<unsigned long>(GetLastError()));
+        TRACE("Launch -- cannot make %s, error %lu.", szTemp, static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, szTemp);
         return;
     }
     if (!CopyFileA(szSource, szDestination, FALSE))
     {
         TRACE("Launch -- copy of %s to %s failed, error %lu.", szSource, szDestination,
-                    static_cast<unsigned long>(GetLastError()));
+              static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
     }
     else if (!Start_Copy(szDestination))
     {
-        TRACE("Launch -- %s did not start, error %lu.", szDestination,
-                    static_cast<unsigned long>(GetLastError()));
+        TRACE("Launch -- %s did not start, error %lu.", szDestination, static_cast<unsigned long>(GetLastError()));
         Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
     }
 }

@@ -74,8 +74,7 @@ size_t Split_Lines(char* pData, size_t nSize, const char* szDirectory, ListLine*
         const char* szLine = pData + nStart;
         if (nLength >= NAME_SIZE)
         {
-            TRACE("Line of %u characters is too long, skipped: %.40s...",
-                        static_cast<unsigned>(nLength), szLine);
+            TRACE("Line of %u characters is too long, skipped: %.40s...", static_cast<unsigned>(nLength), szLine);
             continue;
         }
         // Deleted, such a name would reach the device, or the file behind it.
