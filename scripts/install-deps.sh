@@ -20,17 +20,27 @@ want g++-mingw-w64-i686-posix i686-w64-mingw32-g++-posix
 want binutils-mingw-w64-i686 i686-w64-mingw32-windres
 want wine wine
 want wine32:i386 /usr/lib/wine/wine
+# The 64-bit prefix: 32-bit programs then run under WoW64, as on today's Windows.
+want wine64 /usr/lib/wine/wine64
+# The dialog tests run under both host fonts that stand in for Windows'
+# dialog font; Wine's own fonts bring Marlett, which draws the caption buttons.
+want fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+want fonts-liberation /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+want fonts-wine /usr/share/wine/fonts/marlett.ttf
 want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert
 want googletest /usr/src/googletest/googletest/CMakeLists.txt
 want nsis makensis
-# The Japanese locale, for the code page 932 tests: without it Wine's C
-# library side drops the high bits of file names and command lines.
-has_ja_locale() {
-    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+# The Japanese locale, for the code page 932 tests, and the American one, for
+# names outside code page 1252: without the locale Wine's C library side
+# drops the high bits of file names and command lines.
+has_locale() {
+    locale -a 2>/dev/null | grep -qix "$1\\.utf-\\?8"
 }
-has_ja_locale || want locales /usr/share/i18n/locales/ja_JP
+for loc in ja_JP en_US; do
+    has_locale $loc || want locales /usr/share/i18n/locales/$loc
+done
 # The native build of the shared code (make fuzz, and its corpus replay in
 # make test): clang, and its libFuzzer and sanitizer runtimes, which Debian
 # ships apart from clang.
@@ -54,7 +64,9 @@ if [ -n "$need" ]; then
     apt_get install -y -q --no-install-recommends $need
 fi
 
-if ! has_ja_locale; then
-    echo "install-deps: making the locale ja_JP.UTF-8"
-    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
-fi
+for loc in ja_JP en_US; do
+    if ! has_locale $loc; then
+        echo "install-deps: making the locale $loc.UTF-8"
+        $SUDO localedef -i $loc -f UTF-8 $loc.UTF-8
+    fi
+done
