@@ -33,3 +33,19 @@ LONG Subkey_Count(HKEY hKey, DWORD* pdwCount)
         *pdwCount = dwCount;
     return nResult;
 }
+
+int Registry_Views(REGSAM (&samViews)[2])
+{
+    samViews[0] = 0;
+    // Missing before Windows XP SP2; a 32-bit program is then on 32-bit Windows.
+    typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
+    HMODULE hKernel = GetModuleHandleA("kernel32.dll");
+    IsWow64ProcessFn pIsWow64Process = hKernel
+        ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(hKernel, "IsWow64Process")))
+        : nullptr;
+    BOOL bWow64 = FALSE;
+    if (!pIsWow64Process || !pIsWow64Process(GetCurrentProcess(), &bWow64) || !bWow64)
+        return 1;
+    samViews[1] = KEY_WOW64_64KEY;
+    return 2;
+}

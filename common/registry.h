@@ -1,5 +1,5 @@
-// Reading what both programs take from the registry: a text value and the
-// number of a key's subkeys.
+// Reading what both programs take from the registry: a text value, the
+// number of a key's subkeys, and the views there are to read.
 #ifndef SWEEPNET_REGISTRY_H
 #define SWEEPNET_REGISTRY_H
 
@@ -20,6 +20,12 @@ enum FullValueRule
 // missing, longer than the buffer, or fills it against eRule, so that no
 // cut text is ever used.
 bool Read_Text_Value(HKEY hKey, const char* szName, char (&szText)[PATH_SIZE], FullValueRule eRule);
+
+// The registry views that this 32-bit program reads, as the flags to add to
+// an open's access: its own view (0) everywhere, and on 64-bit Windows also
+// the 64-bit view (KEY_WOW64_64KEY), which Windows 95, 98 and NT 4 would
+// refuse. Gives the number of views written, 1 or 2.
+int Registry_Views(REGSAM (&samViews)[2]);
 
 // The number of hKey's own subkeys in *pdwCount; the result is the
 // registry's (ERROR_SUCCESS when the count is true), and *pdwCount is left

@@ -109,3 +109,32 @@ TEST(SubkeyCount, CountsOwnSubkeysAndLeavesTheCountAloneOnAFailure)
     EXPECT_EQ(dwCount, 99u);
     Delete_Tree(HKEY_CURRENT_USER, SCRATCH_KEY);
 }
+
+// Each view read back through the flags given: on a 64-bit prefix (one that
+// has SysWOW64) the program's own view names the 32-bit Program Files and
+// the second the 64-bit one; a 32-bit prefix has one view only.
+TEST(RegistryViews, ReadTheProgramFilesOfEachView)
+{
+    char szWindows[PATH_SIZE];
+    ASSERT_GT(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
+    const bool b64BitPrefix
+        = GetFileAttributesA((std::string(szWindows) + "\\SysWOW64").c_str()) != INVALID_FILE_ATTRIBUTES;
+    const char* const expected[] = { b64BitPrefix ? "C:\\Program Files (x86)" : "C:\\Program Files",
+                                     "C:\\Program Files" };
+
+    REGSAM samViews[2];
+    int nViews = Registry_Views(samViews);
+    ASSERT_EQ(nViews, b64BitPrefix ? 2 : 1);
+    for (int i = 0; i < nViews; ++i)
+    {
+        HKEY hKey;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                                KEY_QUERY_VALUE | samViews[i], &hKey),
+                  ERROR_SUCCESS)
+            << "view " << i;
+        char szValue[PATH_SIZE];
+        EXPECT_TRUE(Read_Text_Value(hKey, "ProgramFilesDir", szValue, FULL_VALUE_ENDS_WITH_TERMINATOR));
+        RegCloseKey(hKey);
+        EXPECT_STRCASEEQ(szValue, expected[i]) << "view " << i;
+    }
+}
