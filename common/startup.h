@@ -11,6 +11,33 @@
 // made, Program's box for it is shown and the run ends with 0. True, with
 // ArgumentTablePtr made from the command line, when start-up goes on; false,
 // with *pnExit what WinMain returns, when it ends.
+//
+// Before all of it, DLL loading is restricted (Restrict_Dll_Search).
 bool Start_Program(HINSTANCE hInstance, int* pnExit);
+
+// The two calls that restrict where DLLs are looked for; null where the
+// system lacks one.
+struct DllSearchCalls
+{
+    BOOL(WINAPI* pSetDefaultDllDirectories)(DWORD);     // Windows 8, 7 and Vista with KB2533623
+    BOOL(WINAPI* pSetDllDirectoryA)(LPCSTR);            // XP SP1 and later
+};
+
+// The calls as kernel32 has them.
+DllSearchCalls System_Dll_Search_Calls();
+
+enum DllSearch
+{
+    DLL_SEARCH_SYSTEM_ONLY,         // only the system folder is searched
+    DLL_SEARCH_NO_CURRENT_DIR,      // the current directory is left out
+    DLL_SEARCH_UNCHANGED            // older systems: as the system does it
+};
+
+// The programs run elevated from a folder below the user's temporary
+// directory: a DLL planted there, or in the current directory, under a
+// name that the system loads on demand must not be loaded. Where the system
+// offers it, only the system folder is searched; else the current
+// directory is taken out of the search.
+DllSearch Restrict_Dll_Search(const DllSearchCalls& calls);
 
 #endif

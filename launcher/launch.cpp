@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "args.h"
+#include "copy_folder.h"
+#include "copy_folder_name.h"
 #include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
@@ -19,7 +21,6 @@ char LauncherDir[PATH_SIZE];
 namespace {
 
 const char TRACE_SOURCE[] = "launch";
-const char UNINSTALLER_NAME[] = "Sweepnet.exe";
 
 bool Is_Version_Switch(const char* szArgument)
 {
@@ -56,7 +57,7 @@ void Registry_Candidate(char (&szSource)[PATH_SIZE])
     if (!bRead)
         return;
     char szDir[PATH_SIZE];
-    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Path(szSource, sizeof(szSource), szDir, UNINSTALLER_NAME))
+    if (!Directory_Of(szValue, szDir, sizeof(szDir)) || !Join_Path(szSource, sizeof(szSource), szDir, UninstallerName))
         szSource[0] = '\0';
 }
 
@@ -73,18 +74,6 @@ bool Windows_Temp_Dir(char (&szTemp)[PATH_SIZE])
     return Join_Path(szTemp, sizeof(szTemp), szWindows, "TEMP\\");
 }
 
-// The copy's path in szTemp, when the copy can be started from there: the
-// path and the space after it must fit the command line.
-bool Copy_Path_In(const char* szTemp, char (&szDestination)[PATH_SIZE])
-{
-    if (Copy_Text(szDestination, sizeof(szDestination), szTemp)
-        && Append_Text(szDestination, sizeof(szDestination), UNINSTALLER_NAME)
-        && strlen(szDestination) + 1 < COMMAND_LINE_SIZE)
-        return true;
-    szDestination[0] = '\0';
-    return false;
-}
-
 // Whether two paths name one file as the file system sees names: full
 // paths, letter case ignored. Paths that cannot be made full count as the
 // same, so that nothing is ever copied onto itself.
@@ -99,18 +88,45 @@ bool Same_File(const char* szLeft, const char* szRight)
     return lstrcmpiA(szFullLeft, szFullRight) == 0;
 }
 
-// The temporary directory into which the uninstaller is copied, and the
-// copy's path in it. The system's temporary directory serves unless it is
-// unknown, too long for the copy to be started from it, or the directory
-// that the copy is taken from; then TEMP below the Windows directory, when
-// the copy fits there.
-bool Temp_Destination(const char* szSource, char (&szTemp)[PATH_SIZE], char (&szDestination)[PATH_SIZE])
+// Whether a copy in a folder of the launcher's below szTemp could be
+// started: its path and the space after it fit the command line. Every
+// such folder's name has the same length.
+bool Copy_Fits_Below(const char* szTemp)
+{
+    char szName[COPY_FOLDER_NAME_SIZE];
+    Copy_Folder_Name(0, szName);
+    char szFolder[PATH_SIZE];
+    char szCopy[PATH_SIZE];
+    return Join_Path(szFolder, sizeof(szFolder), szTemp, szName)
+           && Join_Path(szCopy, sizeof(szCopy), szFolder, UninstallerName)
+           && strlen(szCopy) + 1 < COMMAND_LINE_SIZE;
+}
+
+// The system's temporary directory, when the copy can go below it: it is
+// known and whole, every character of its name is in the code page (one
+// that is not reads '?'), it exists, it is not the directory that the copy
+// is taken from, and the copy below it could be started.
+bool System_Temp_Dir(const char* szSource, char (&szTemp)[PATH_SIZE])
 {
     DWORD nLength = GetTempPathA(sizeof(szTemp), szTemp);
-    if (nLength != 0 && nLength < sizeof(szTemp) && Copy_Path_In(szTemp, szDestination)
-        && !Same_File(szDestination, szSource))
+    if (nLength == 0 || nLength >= sizeof(szTemp))
+    {
+        TRACE("Launch -- no temporary directory from the system.");
+        return false;
+    }
+    char szProbe[PATH_SIZE];
+    char szBeside[PATH_SIZE];
+    if (strchr(szTemp, '?'))
+        TRACE("Launch -- %s is not in the code page.", szTemp);
+    else if (!Join_Path(szProbe, sizeof(szProbe), szTemp, "*.*") || !Find_Anything(szProbe))
+        TRACE("Launch -- %s is not there.", szTemp);
+    else if (!Join_Path(szBeside, sizeof(szBeside), szTemp, UninstallerName) || Same_File(szBeside, szSource))
+        TRACE("Launch -- %s holds the uninstaller itself.", szTemp);
+    else if (!Copy_Fits_Below(szTemp))
+        TRACE("Launch -- %s is too long for the copy's command line.", szTemp);
+    else
         return true;
-    return Windows_Temp_Dir(szTemp) && Copy_Path_In(szTemp, szDestination);
+    return false;
 }
 
 // The probe finds "." in any existing directory; when it finds nothing the
@@ -118,11 +134,38 @@ bool Temp_Destination(const char* szSource, char (&szTemp)[PATH_SIZE], char (&sz
 bool Ensure_Temp_Dir(const char* szTemp)
 {
     char szProbe[PATH_SIZE];
-    if (!Copy_Text(szProbe, sizeof(szProbe), szTemp) || !Append_Text(szProbe, sizeof(szProbe), "*.*"))
+    if (!Join_Path(szProbe, sizeof(szProbe), szTemp, "*.*"))
         return false;
     if (Find_Anything(szProbe))
         return true;
     return CreateDirectoryA(szTemp, nullptr) != 0;
+}
+
+enum CopyOutcome
+{
+    COPY_MADE,
+    COPY_NO_FOLDER,
+    COPY_FAILED
+};
+
+// Copies szSource into a new folder of the launcher's below szTemp, held
+// by hold; szFolder is the folder and szCopy the copy. When the copy fails
+// the new folder goes again.
+CopyOutcome Copy_Below(const char* szTemp, const char* szSource, FolderHold& hold, char (&szFolder)[PATH_SIZE],
+                       char (&szCopy)[PATH_SIZE])
+{
+    if (!Copy_Fits_Below(szTemp) || !Make_Copy_Folder(szTemp, Copy_Folder_Seed(), szFolder)
+        || !Join_Path(szCopy, sizeof(szCopy), szFolder, UninstallerName))
+        return COPY_NO_FOLDER;
+    // Nothing is overwritten: in a folder just made, whatever stands at the
+    // copy's path was put there by someone else.
+    if (hold.Take(szFolder) && CopyFileA(szSource, szCopy, TRUE))
+        return COPY_MADE;
+    TRACE("Launch -- copy of %s to %s failed, error %lu.", szSource, szCopy,
+          static_cast<unsigned long>(GetLastError()));
+    hold.Release();
+    RemoveDirectoryA(szFolder);
+    return COPY_FAILED;
 }
 
 // The copy's own path is the application name, so nothing in the command
@@ -154,40 +197,57 @@ void Copy_And_Start()
     if (!Find_Anything(szSource))
     {
         // Without a known directory of its own the launcher does not guess one.
-        if (LauncherDir[0] == '\0' || !Join_Path(szSource, sizeof(szSource), LauncherDir, UNINSTALLER_NAME))
+        if (LauncherDir[0] == '\0' || !Join_Path(szSource, sizeof(szSource), LauncherDir, UninstallerName))
             szSource[0] = '\0';
     }
     if (!Find_Anything(szSource))
     {
-        TRACE("Launch -- no %s beside InstallPath's file nor in %s.", UNINSTALLER_NAME, LauncherDir);
-        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
+        TRACE("Launch -- no %s beside InstallPath's file nor in %s.", UninstallerName, LauncherDir);
+        Show_Not_Found_Box(AppInstance, UninstallerName);
         return;
     }
 
     char szTemp[PATH_SIZE];
-    char szDestination[PATH_SIZE];
-    if (!Temp_Destination(szSource, szTemp, szDestination))
+    char szFolder[PATH_SIZE];
+    char szCopy[PATH_SIZE];
+    FolderHold hold;
+    CopyOutcome outcome = COPY_NO_FOLDER;
+    if (System_Temp_Dir(szSource, szTemp))
+        outcome = Copy_Below(szTemp, szSource, hold, szFolder, szCopy);
+    if (outcome != COPY_MADE)
     {
-        TRACE("Launch -- no temporary directory holds a copy of %s that can be started.", szSource);
-        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
-        return;
+        // As when the system names no temporary directory: TEMP below the
+        // Windows directory, made when it is missing.
+        if (!Windows_Temp_Dir(szTemp) || !Copy_Fits_Below(szTemp))
+        {
+            TRACE("Launch -- no temporary directory holds a copy of %s that can be started.", szSource);
+            Show_Not_Found_Box(AppInstance, UninstallerName);
+            return;
+        }
+        if (!Ensure_Temp_Dir(szTemp))
+        {
+            TRACE("Launch -- cannot make %s, error %lu.", szTemp, static_cast<unsigned long>(GetLastError()));
+            Show_Not_Found_Box(AppInstance, szTemp);
+            return;
+        }
+        outcome = Copy_Below(szTemp, szSource, hold, szFolder, szCopy);
+        if (outcome != COPY_MADE)
+        {
+            Show_Not_Found_Box(AppInstance, outcome == COPY_NO_FOLDER ? szTemp : UninstallerName);
+            return;
+        }
     }
-    if (!Ensure_Temp_Dir(szTemp))
+
+    bool bStarted = Start_Copy(szCopy);
+    DWORD dwError = GetLastError();
+    hold.Release();
+    if (!bStarted)
+        Remove_Copy_Folder(szFolder);
+    Remove_Earlier_Copy_Folders(szTemp, szFolder);
+    if (!bStarted)
     {
-        TRACE("Launch -- cannot make %s, error %lu.", szTemp, static_cast<unsigned long>(GetLastError()));
-        Show_Not_Found_Box(AppInstance, szTemp);
-        return;
-    }
-    if (!CopyFileA(szSource, szDestination, FALSE))
-    {
-        TRACE("Launch -- copy of %s to %s failed, error %lu.", szSource, szDestination,
-              static_cast<unsigned long>(GetLastError()));
-        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
-    }
-    else if (!Start_Copy(szDestination))
-    {
-        TRACE("Launch -- %s did not start, error %lu.", szDestination, static_cast<unsigned long>(GetLastError()));
-        Show_Not_Found_Box(AppInstance, UNINSTALLER_NAME);
+        TRACE("Launch -- %s did not start, error %lu.", szCopy, static_cast<unsigned long>(dwError));
+        Show_Not_Found_Box(AppInstance, UninstallerName);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <string.h>
 
+#include "copy_folder_name.h"
 #include "paths.h"
 #include "text.h"
 #include "trace.h"
@@ -224,6 +225,7 @@ private:
 
     void Add(const char* szPath);
     void Add_Variable(const char* szName);
+    void Add_Own_Copy_Folder();
     void Add_Values(HKEY hRoot, const char* szKey, const char* szOnly);
 };
 
@@ -246,6 +248,16 @@ void ProtectedFolders::Add_Variable(const char* szName)
     DWORD nLength = GetEnvironmentVariableA(szName, szValue, sizeof(szValue));
     if (nLength > 0 && nLength < sizeof(szValue))
         Add(szValue);
+}
+
+// The folder that the launcher made for this copy of the uninstaller, as
+// the temporary directory that holds it.
+void ProtectedFolders::Add_Own_Copy_Folder()
+{
+    char szModule[PATH_SIZE];
+    DWORD nLength = GetModuleFileNameA(nullptr, szModule, sizeof(szModule));
+    if (nLength > 0 && nLength < sizeof(szModule) && Is_In_Copy_Folder(szModule) && Cut_At_Last_Backslash(szModule))
+        Add(szModule);
 }
 
 // Every text value of the key, or only szOnly when it is given.
@@ -296,6 +308,7 @@ void ProtectedFolders::Build()
         Add(szPath);
     Add_Variable("TEMP");
     Add_Variable("TMP");
+    Add_Own_Copy_Folder();
     Add_Variable("USERPROFILE");
     Add_Values(HKEY_LOCAL_MACHINE, ShellFoldersKey, nullptr);
     Add_Values(HKEY_CURRENT_USER, ShellFoldersKey, nullptr);

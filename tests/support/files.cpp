@@ -123,6 +123,29 @@ std::vector<WIN32_FIND_DATAA> Entries_Of(const std::string& sDir)
     return entries;
 }
 
+namespace {
+
+// The Unix path of a Windows one; empty when Wine cannot tell it.
+std::string Unix_Path_Of(const std::string& sPath)
+{
+    typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+    UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    int nWide = MultiByteToWideChar(CP_ACP, 0, sPath.c_str(), -1, nullptr, 0);
+    if (!pUnixName || nWide <= 0)
+        return std::string();
+    std::vector<WCHAR> wide(nWide);
+    MultiByteToWideChar(CP_ACP, 0, sPath.c_str(), -1, wide.data(), nWide);
+    char* szUnix = pUnixName(wide.data());
+    if (!szUnix)
+        return std::string();
+    std::string sUnix(szUnix);
+    HeapFree(GetProcessHeap(), 0, szUnix);
+    return sUnix;
+}
+
+} // namespace
+
 void Remove_Tree(const std::string& sPath)
 {
     if (sPath.empty())
@@ -130,6 +153,12 @@ void Remove_Tree(const std::string& sPath)
     for (const WIN32_FIND_DATAA& fd : Entries_Of(sPath))
     {
         std::string sChild = sPath + "\\" + fd.cFileName;
+        // Wine removes an empty folder that a link names through the link.
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        {
+            Remove_Unix_Link(sChild);
+            continue;
+        }
         SetFileAttributesA(sChild.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             Remove_Tree(sChild);
@@ -173,4 +202,77 @@ std::string Temp_Folder()
     char sz[MAX_PATH];
     DWORD n = GetTempPathA(sizeof(sz), sz);
     return Without_Backslash(n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string());
+}
+
+
+namespace {
+
+bool Is_Listed(const std::string& sPath)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA(sPath.c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(hFind);
+    return true;
+}
+
+// Runs a Unix tool (Wine starts a Unix program as it starts a Windows one)
+// with these arguments, each quoted, until sPath is listed (bListed) or not,
+// for at most 5 s: Wine's handle of a Unix process cannot be waited for.
+bool Run_Unix_Tool(const std::string& sTool, const std::vector<std::string>& arguments, const std::string& sPath,
+                   bool bListed)
+{
+    std::string sCommand = "Z:\\bin\\" + sTool;
+    for (const std::string& sArgument : arguments)
+        sCommand += " \"" + sArgument + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &sCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 100 && Is_Listed(sPath) != bListed; ++i)
+        Sleep(50);
+    return Is_Listed(sPath) == bListed;
+}
+
+// The Unix path of something not there yet: its folder's, and its name in
+// UTF-8, as Wine names files on the host.
+std::string Unix_Path_Of_New(const std::string& sPath)
+{
+    size_t nCut = sPath.find_last_of('\\');
+    if (nCut == std::string::npos)
+        return std::string();
+    std::string sFolder = Unix_Path_Of(sPath.substr(0, nCut));
+    std::string sName = sPath.substr(nCut + 1);
+    int nWide = MultiByteToWideChar(CP_ACP, 0, sName.c_str(), -1, nullptr, 0);
+    if (sFolder.empty() || nWide <= 0)
+        return std::string();
+    std::vector<WCHAR> wide(nWide);
+    MultiByteToWideChar(CP_ACP, 0, sName.c_str(), -1, wide.data(), nWide);
+    int nUtf8 = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    if (nUtf8 <= 0)
+        return std::string();
+    std::vector<char> utf8(nUtf8);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), nUtf8, nullptr, nullptr);
+    return sFolder + "/" + utf8.data();
+}
+
+} // namespace
+
+bool Plant_Unix_Link(const std::string& sTarget, const std::string& sLink)
+{
+    std::string sUnixTarget = Unix_Path_Of(sTarget);
+    std::string sUnixLink = Unix_Path_Of_New(sLink);
+    return !sUnixTarget.empty() && !sUnixLink.empty()
+           && Run_Unix_Tool("ln", { "-s", sUnixTarget, sUnixLink }, sLink, true);
+}
+
+void Remove_Unix_Link(const std::string& sLink)
+{
+    std::string sUnixLink = Unix_Path_Of_New(sLink);
+    if (!sUnixLink.empty())
+        Run_Unix_Tool("rm", { "-f", sUnixLink }, sLink, false);
 }

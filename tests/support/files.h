@@ -28,10 +28,18 @@ std::vector<std::string> Lines_Of(const std::string& sText);
 bool Make_Dirs(const std::string& sPath);           // every missing level
 bool File_Exists(const std::string& sPath);         // a file, not a directory
 bool Dir_Exists(const std::string& sPath);
-void Remove_Tree(const std::string& sPath);         // attributes cleared first
+void Remove_Tree(const std::string& sPath);         // attributes cleared first; links removed, not followed
 // The entries of a directory, "." and ".." aside; none when it cannot be
 // listed.
 std::vector<WIN32_FIND_DATAA> Entries_Of(const std::string& sDir);
+
+// A Unix symbolic link at sLink to sTarget (both Windows paths; sTarget
+// must exist), as a user's program can plant one on the machine Wine runs
+// on. Wine shows a link to a folder as a reparse point, a link to a file as
+// the file. False when it could not be made.
+bool Plant_Unix_Link(const std::string& sTarget, const std::string& sLink);
+// Removes the link itself (Remove_Tree does so for every link it meets).
+void Remove_Unix_Link(const std::string& sLink);
 
 // The system's folders, without a trailing backslash (a drive keeps its own).
 std::string Windows_Folder();
