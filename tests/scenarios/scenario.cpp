@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "dialogs.h"
 #include "files.h"
@@ -9,7 +10,14 @@
 
 namespace {
 
-// Sets the variables while it lives; what they were before comes back after.
+std::wstring Wide_Name(const std::string& sName)
+{
+    return std::wstring(sName.begin(), sName.end());       // variable names are ASCII
+}
+
+// Sets the variables while it lives; what they were before comes back after
+// (read and put back in UTF-16, so that no value outside the code page is
+// lost).
 class VariablesScope
 {
 public:
@@ -17,31 +25,35 @@ public:
     {
         for (const ScenarioVariable& variable : variables)
         {
-            Saved saved = { variable.sName, false, std::string() };
-            DWORD n = GetEnvironmentVariableA(variable.sName.c_str(), nullptr, 0);
+            std::wstring sName = Wide_Name(variable.sName);
+            Saved saved = { sName, false, std::wstring() };
+            DWORD n = GetEnvironmentVariableW(sName.c_str(), nullptr, 0);
             if (n > 0)
             {
-                std::vector<char> value(n + 1);
-                DWORD nGot = GetEnvironmentVariableA(variable.sName.c_str(), value.data(), n + 1);
+                std::vector<WCHAR> value(n + 1);
+                DWORD nGot = GetEnvironmentVariableW(sName.c_str(), value.data(), n + 1);
                 saved.bHad = nGot > 0 && nGot <= n;
                 saved.sValue.assign(value.data(), saved.bHad ? nGot : 0);
             }
             savedList.push_back(saved);
-            SetEnvironmentVariableA(variable.sName.c_str(), variable.sValue.c_str());
+            if (!variable.sWideValue.empty())
+                SetEnvironmentVariableW(sName.c_str(), variable.sWideValue.c_str());
+            else
+                SetEnvironmentVariableA(variable.sName.c_str(), variable.sValue.c_str());
         }
     }
     ~VariablesScope()
     {
         for (auto it = savedList.rbegin(); it != savedList.rend(); ++it)
-            SetEnvironmentVariableA(it->sName.c_str(), it->bHad ? it->sValue.c_str() : nullptr);
+            SetEnvironmentVariableW(it->sName.c_str(), it->bHad ? it->sValue.c_str() : nullptr);
     }
 
 private:
     struct Saved
     {
-        std::string sName;
+        std::wstring sName;
         bool bHad;
-        std::string sValue;
+        std::wstring sValue;
     };
     std::vector<Saved> savedList;
 };
@@ -125,4 +137,33 @@ void Expect_Pauses(const ScenarioResult& run, DWORD dwMinimum)
     ASSERT_GE(nBox, 2u) << "no box after an answered dialog";
     DWORD dwTaken = run.dialogs[nBox - 1].dwSeenMs - run.dialogs[nBox - 2].dwSeenMs;
     EXPECT_GE(dwTaken, dwMinimum) << "ms from the answer to the box";
+}
+
+bool Looks_Like_Copy_Folder(const std::string& sName)
+{
+    return sName.size() == 17 && _strnicmp(sName.c_str(), "Sweepnet-", 9) == 0
+           && sName.find_first_not_of("0123456789ABCDEFabcdef", 9) == std::string::npos;
+}
+
+std::vector<std::string> Copy_Folders_In(const std::string& sDir)
+{
+    std::vector<std::string> folders;
+    if (sDir.empty())
+        return folders;
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sDir.substr(0, sDir.size() - 1)))
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Looks_Like_Copy_Folder(fd.cFileName))
+            folders.push_back(sDir + fd.cFileName);
+    return folders;
+}
+
+void Remove_Copy_Folders(const std::string& sDir)
+{
+    for (const std::string& sFolder : Copy_Folders_In(sDir))
+    {
+        DWORD dwAttributes = GetFileAttributesA(sFolder.c_str());
+        if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            Remove_Unix_Link(sFolder);
+        else
+            Remove_Tree(sFolder);
+    }
 }

@@ -19,11 +19,14 @@
 
 #include "transcript.h"
 
-// An environment variable for userplay and the programs it starts.
+// An environment variable for userplay and the programs it starts; a value
+// outside the ANSI code page is given in UTF-16 (sWideValue, which then
+// holds instead of sValue).
 struct ScenarioVariable
 {
     std::string sName;
     std::string sValue;
+    std::wstring sWideValue = std::wstring();
 };
 
 // Runs sCommandLine through userplay with these answers (the lines of its
@@ -51,6 +54,14 @@ void Expect_Pauses(const ScenarioResult& run, DWORD dwMinimum);
 // with exit code 0, and showed no dialog and no window: a second instance
 // that found the first.
 void Expect_Run_Ended_Silently(const ScenarioResult& run);
+
+// The name of a folder that the launcher makes for its copy of the
+// uninstaller: "Sweepnet-" and eight hexadecimal digits.
+bool Looks_Like_Copy_Folder(const std::string& sName);
+// The folders of that name in sDir (ending in a backslash), as full paths.
+std::vector<std::string> Copy_Folders_In(const std::string& sDir);
+// Removes them with everything in them (a link among them as the link).
+void Remove_Copy_Folders(const std::string& sDir);
 
 // Adds the transcript to every failure in the current scope.
 #define SCENARIO_TRACE(result) SCOPED_TRACE("userplay transcript:\n" + (result).sTranscript)

@@ -46,11 +46,11 @@ const NamesCase NamesCases[] = {
 
 typedef std::tuple<NamesCase, VersionCase> CodePageParam;
 
-std::string Temp_Copy()
+std::string Temp_Dir()
 {
     char szTemp[MAX_PATH];
     DWORD n = GetTempPathA(sizeof(szTemp), szTemp);
-    return std::string(szTemp, n < sizeof(szTemp) ? n : 0) + "Sweepnet.exe";
+    return std::string(szTemp, n < sizeof(szTemp) ? n : 0);
 }
 
 class CodePageUninstall : public ::testing::TestWithParam<CodePageParam>
@@ -91,7 +91,7 @@ protected:
             DeleteFileA(sPath.c_str());
         Remove_Tree(Canary_Dir());
         Clean_Fixture(options);
-        DeleteFileA(Temp_Copy().c_str());
+        Remove_Copy_Folders(Temp_Dir());
     }
 
     // The maker's folder's name without its last character: a folder that
@@ -145,7 +145,9 @@ TEST_P(CodePageUninstall, RemovesTheComponentAndKeepsTheRest)
     for (const std::string& sPath : Lookalikes())
         EXPECT_EQ(bLookalikes, File_Exists(sPath)) << sPath;
     EXPECT_TRUE(File_Exists(Canary_File())) << Canary_File();
-    EXPECT_TRUE(File_Exists(Temp_Copy())) << Temp_Copy();
+    std::vector<std::string> folders = Copy_Folders_In(Temp_Dir());
+    ASSERT_EQ(1u, folders.size()) << "not one folder of the launcher's in " << Temp_Dir();
+    EXPECT_TRUE(File_Exists(folders[0] + "\\Sweepnet.exe")) << folders[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageUninstall,

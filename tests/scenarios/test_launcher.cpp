@@ -1,7 +1,8 @@
 // Hopstart.exe from start to exit code: the full uninstall through it under
 // each Windows version, what the uninstaller it starts receives, where it
-// looks for Sweepnet.exe, the temporary directory it copies into, its
-// version report, its gate, and a second launcher started while it works.
+// looks for Sweepnet.exe, the temporary directory and the folder of its own
+// it copies into, what it leaves alone there, its version report, its gate,
+// and a second launcher started while it works.
 //
 // Where a scenario needs to see how the uninstaller was started, the test
 // tool standin.exe takes Sweepnet.exe's place: it appends its command line,
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cases.h"
@@ -38,6 +42,8 @@ std::string Temp_Dir()
     return std::string(szTemp, n < sizeof(szTemp) ? n : 0);
 }
 
+// Where the launcher copied the uninstaller in earlier versions; nothing
+// may be written there now.
 std::string Temp_Copy()
 {
     return Temp_Dir() + "Sweepnet.exe";
@@ -157,8 +163,8 @@ protected:
         for (const std::string& sPath : extraFiles)
             DeleteFileA(sPath.c_str());
         Clean_Fixture(options);
-        DeleteFileA(Temp_Copy().c_str());
-        DeleteFileA((Windows_Temp_Dir() + "Sweepnet.exe").c_str());
+        Remove_Copy_Folders(Temp_Dir());
+        Remove_Copy_Folders(Windows_Temp_Dir());
     }
 
     void Install()
@@ -209,29 +215,45 @@ void Expect_Box(const SeenDialog& box, const std::string& sCaption, const std::s
 }
 
 // A run of the launcher that started nothing: no uninstaller ran, no copy
-// is in the temporary directory, and the stand-in wrote nothing.
+// folder is in either temporary directory, and the stand-in wrote nothing.
 void Expect_Nothing_Started(const ScenarioResult& run, const StandinRecord& record)
 {
     EXPECT_TRUE(run.Exit_Codes("Sweepnet.exe").empty());
+    EXPECT_TRUE(Copy_Folders_In(Temp_Dir()).empty()) << Temp_Dir();
+    EXPECT_TRUE(Copy_Folders_In(Windows_Temp_Dir()).empty()) << Windows_Temp_Dir();
     EXPECT_FALSE(File_Exists(Temp_Copy())) << Temp_Copy();
     EXPECT_TRUE(record.Starts().empty());
 }
 
 // The launcher ended with 0 and showed nothing; the stand-in ran once, from
-// sCopy, which holds sSourceBytes.
-void Expect_Started_Once(const ScenarioResult& run, const StandinRecord& record, const std::string& sCopy,
-                         const std::string& sSourceBytes)
+// Sweepnet.exe in a folder of the launcher's directly in sTempDir (ending
+// in a backslash), the only such folder there, which holds nothing else;
+// the copy holds sSourceBytes. *psCopy is its path as the launcher spells it.
+void Expect_Started_Once(const ScenarioResult& run, const StandinRecord& record, const std::string& sTempDir,
+                         const std::string& sSourceBytes, std::string* psCopy)
 {
     EXPECT_EQ(0, Start_Exit_Code(run));
     EXPECT_TRUE(run.dialogs.empty());
     EXPECT_TRUE(run.windows.empty());
     std::vector<StandinStart> starts = record.Wait_For(1);
     ASSERT_EQ(1u, starts.size());
+    const std::string& sModule = starts[0].sModule;
+    size_t nName = sModule.find_last_of('\\');
+    ASSERT_NE(std::string::npos, nName) << sModule;
+    size_t nFolder = sModule.find_last_of('\\', nName - 1);
+    ASSERT_NE(std::string::npos, nFolder) << sModule;
+    std::string sFolderName = sModule.substr(nFolder + 1, nName - nFolder - 1);
     // Wine gives the module's name as the disk spells it (C:\windows\temp
     // for the launcher's C:\windows\TEMP); Windows file names ignore case.
-    EXPECT_EQ(0, lstrcmpiA(sCopy.c_str(), starts[0].sModule.c_str()))
-        << "the stand-in ran from " << starts[0].sModule << ", not from " << sCopy;
-    EXPECT_TRUE(Bytes_Of(sCopy) == sSourceBytes) << sCopy << " is not the copy expected";
+    EXPECT_EQ(0, lstrcmpiA(sTempDir.c_str(), sModule.substr(0, nFolder + 1).c_str()))
+        << "the stand-in ran from " << sModule << ", not from a folder in " << sTempDir;
+    EXPECT_TRUE(Looks_Like_Copy_Folder(sFolderName)) << sModule;
+    EXPECT_EQ(0, lstrcmpiA("Sweepnet.exe", sModule.substr(nName + 1).c_str())) << sModule;
+    *psCopy = sTempDir + sFolderName + "\\Sweepnet.exe";
+    EXPECT_TRUE(Bytes_Of(*psCopy) == sSourceBytes) << *psCopy << " is not the copy expected";
+    EXPECT_EQ(std::vector<std::string>{ sTempDir + sFolderName }, Copy_Folders_In(sTempDir));
+    EXPECT_EQ(1u, Entries_Of(sTempDir + sFolderName).size()) << "the copy's folder holds more";
+    EXPECT_FALSE(File_Exists(sTempDir + "Sweepnet.exe")) << "a copy at the fixed path of earlier versions";
 }
 
 // Where the first transcript line that begins with sLineStart is; npos when
@@ -250,23 +272,32 @@ const VersionCase VersionCases[] = {
     { "default", "" },
 };
 
-class LauncherUninstall : public LauncherScenario, public ::testing::WithParamInterface<VersionCase>
+// The folders of the launcher's name in sTempDir that the test did not put
+// there.
+std::vector<std::string> New_Copy_Folders(const std::string& sTempDir, const std::vector<std::string>& planted)
 {
-};
+    std::vector<std::string> folders;
+    for (const std::string& sFolder : Copy_Folders_In(sTempDir))
+    {
+        bool bPlanted = false;
+        for (const std::string& sPlanted : planted)
+            bPlanted = bPlanted || lstrcmpiA(sPlanted.c_str(), sFolder.c_str()) == 0;
+        if (!bPlanted)
+            folders.push_back(sFolder);
+    }
+    return folders;
+}
 
-// As the uninstall entry starts it: Hopstart.exe in the component directory,
-// no arguments. The launcher ends while the uninstaller's confirmation is
-// still open (it is left unanswered for a while first); the uninstaller runs
-// from the copy in the temporary directory, removes everything, the two
-// programs' directory included, and the copy stays.
-TEST_P(LauncherUninstall, RemovesEverythingFromTheTemporaryCopy)
+// A whole uninstall as the uninstall entry starts it (Hopstart.exe in the
+// component directory, no arguments), answered "leave", "press 100", "ok".
+// The launcher ends while the uninstaller's confirmation is still open; the
+// uninstaller runs from its copy, removes everything, the two programs'
+// directory included. The copy stays, the build's uninstaller and alone in
+// a new folder of the launcher's in sTempDir: *psFolder.
+void Expect_Uninstalled_From_Own_Folder(const ScenarioResult& run, const FixtureOptions& options,
+                                        const std::string& sTempDir, const std::vector<std::string>& planted,
+                                        std::string* psFolder)
 {
-    WindowsVersionScope version(GetParam().szVersion);
-    ASSERT_NO_FATAL_FAILURE(Install());
-    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")), { "leave", "press 100", "ok" });
-    SCENARIO_TRACE(run);
-    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Hopstart.exe"));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     EXPECT_EQ(0, Start_Exit_Code(run));
@@ -293,9 +324,119 @@ TEST_P(LauncherUninstall, RemovesEverythingFromTheTemporaryCopy)
     Expect_Pauses(run, 2500);
     Expect_Component_Removed(options);
     EXPECT_FALSE(Dir_Exists(Fixture_Component_Dir(options)));
-    // The copy that ran is the build's uninstaller, and it stays.
-    ASSERT_TRUE(File_Exists(Temp_Copy())) << Temp_Copy();
-    EXPECT_TRUE(Bytes_Of(Temp_Copy()) == Bytes_Of(Sweepnet_Exe())) << Temp_Copy() << " is not the build's uninstaller";
+    std::vector<std::string> folders = New_Copy_Folders(sTempDir, planted);
+    ASSERT_EQ(1u, folders.size()) << "not one new folder of the launcher's in " << sTempDir;
+    *psFolder = folders[0];
+    std::vector<WIN32_FIND_DATAA> entries = Entries_Of(*psFolder);
+    ASSERT_EQ(1u, entries.size()) << *psFolder << " holds more than the copy";
+    EXPECT_STREQ("Sweepnet.exe", entries[0].cFileName);
+    EXPECT_TRUE(Bytes_Of(*psFolder + "\\Sweepnet.exe") == Bytes_Of(Sweepnet_Exe())) << "not the build's uninstaller";
+    EXPECT_FALSE(Bytes_Of(sTempDir + "Sweepnet.exe") == Bytes_Of(Sweepnet_Exe()))
+        << "a copy at the fixed path of earlier versions";
+}
+
+PSID New_Sid(BYTE nAuthority, BYTE nCount, DWORD dwFirst, DWORD dwSecond)
+{
+    SID_IDENTIFIER_AUTHORITY authority = { { 0, 0, 0, 0, 0, nAuthority } };
+    PSID pSid = nullptr;
+    if (!AllocateAndInitializeSid(&authority, nCount, dwFirst, dwSecond, 0, 0, 0, 0, 0, 0, &pSid))
+        return nullptr;
+    return pSid;
+}
+
+// Who the list of a folder's descriptor, as GetFileSecurityA reads it back,
+// lets write, and whether it names Everyone at all.
+struct FolderAccess
+{
+    bool bRead = false;
+    bool bNamesAdministrators = false;
+    bool bNamesEveryone = false;
+    std::vector<std::string> writers;       // "Administrators", "SYSTEM" or "other"
+};
+
+FolderAccess Access_Of(const std::string& sFolder)
+{
+    FolderAccess access;
+    DWORD cbNeeded = 0;
+    GetFileSecurityA(sFolder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &cbNeeded);
+    if (cbNeeded == 0)
+        return access;
+    std::vector<DWORD> descriptor(cbNeeded / sizeof(DWORD) + 1);
+    BOOL bPresent = FALSE;
+    BOOL bDefaulted = FALSE;
+    PACL pAcl = nullptr;
+    ACL_SIZE_INFORMATION size;
+    if (!GetFileSecurityA(sFolder.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                          static_cast<DWORD>(descriptor.size() * sizeof(DWORD)), &cbNeeded)
+        || !GetSecurityDescriptorDacl(descriptor.data(), &bPresent, &pAcl, &bDefaulted) || !bPresent || !pAcl
+        || !GetAclInformation(pAcl, &size, sizeof(size), AclSizeInformation))
+        return access;
+    access.bRead = true;
+    PSID pAdministrators = New_Sid(5, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS);
+    PSID pSystem = New_Sid(5, 1, SECURITY_LOCAL_SYSTEM_RID, 0);
+    PSID pEveryone = New_Sid(1, 1, SECURITY_WORLD_RID, 0);
+    const DWORD dwWrite = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD | FILE_WRITE_ATTRIBUTES
+                          | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; i < size.AceCount; ++i)
+    {
+        ACCESS_ALLOWED_ACE* pAce = nullptr;
+        if (!GetAce(pAcl, i, reinterpret_cast<void**>(&pAce)) || pAce->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        PSID pSid = &pAce->SidStart;
+        bool bAdministrators = pAdministrators && EqualSid(pSid, pAdministrators);
+        bool bSystem = pSystem && EqualSid(pSid, pSystem);
+        access.bNamesAdministrators = access.bNamesAdministrators || bAdministrators;
+        access.bNamesEveryone = access.bNamesEveryone || (pEveryone && EqualSid(pSid, pEveryone));
+        if (pAce->Mask & dwWrite)
+            access.writers.push_back(bAdministrators ? "Administrators" : bSystem ? "SYSTEM" : "other");
+    }
+    for (PSID pSid : { pAdministrators, pSystem, pEveryone })
+        if (pSid)
+            FreeSid(pSid);
+    return access;
+}
+
+// Only Administrators and SYSTEM may write in the launcher's folder. Where
+// the descriptor is kept as given (Windows) that shows in its list. Wine 8
+// keeps none: it sets the folder's Unix mode from the list and reports a
+// list made from the mode (SYSTEM and the owner, and Everyone when others
+// may read), so there the sign is that Everyone is left out, as it is not
+// for a folder made without a descriptor.
+void Expect_Written_By_Administrators_And_System_Only(const std::string& sFolder)
+{
+    FolderAccess access = Access_Of(sFolder);
+    ASSERT_TRUE(access.bRead) << "no list read back for " << sFolder;
+    if (access.bNamesAdministrators)
+    {
+        for (const std::string& sWriter : access.writers)
+            EXPECT_NE("other", sWriter) << "someone else may write in " << sFolder;
+        return;
+    }
+    ScratchDir plain;
+    FolderAccess plainAccess = Access_Of(plain.Path());
+    ASSERT_TRUE(plainAccess.bNamesEveryone) << "a folder made without a descriptor reads like one made with it";
+    EXPECT_FALSE(access.bNamesEveryone) << sFolder << " was made without the launcher's descriptor";
+}
+
+class LauncherUninstall : public LauncherScenario, public ::testing::WithParamInterface<VersionCase>
+{
+};
+
+// On NT the folder is made with the launcher's descriptor; 95 and 98 have
+// none, and the folder is new all the same.
+TEST_P(LauncherUninstall, RemovesEverythingFromTheCopyInItsOwnFolder)
+{
+    WindowsVersionScope version(GetParam().szVersion);
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")), { "leave", "press 100", "ok" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::string sFolder;
+    ASSERT_NO_FATAL_FAILURE(Expect_Uninstalled_From_Own_Folder(run, options, Temp_Dir(), {}, &sFolder));
+    if (strncmp(GetParam().szVersion, "win9", 4) != 0)
+    {
+        Expect_Written_By_Administrators_And_System_Only(sFolder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LauncherUninstall, ::testing::ValuesIn(VersionCases),
@@ -326,7 +467,8 @@ class LauncherReceives : public LauncherScenario, public ::testing::WithParamInt
 };
 
 // The copy's path unquoted, one space and the switches; its module file is
-// the copy; its current directory is the launcher's. The component is left
+// the copy, in a folder of the launcher's; its current directory is the
+// launcher's. The component is left
 // as it was.
 TEST_P(LauncherReceives, CopyPathAndSwitches)
 {
@@ -336,9 +478,10 @@ TEST_P(LauncherReceives, CopyPathAndSwitches)
                                       { record.Variable() });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Dir(), Bytes_Of(Standin_Exe()), &sCopy));
     StandinStart start = record.Starts()[0];
-    EXPECT_EQ(Temp_Copy() + " " + c.szForwarded, start.sCommand);
+    EXPECT_EQ(sCopy + " " + c.szForwarded, start.sCommand);
     EXPECT_EQ(Current_Dir(), start.sDirectory);
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     Expect_Nothing_Removed(options);
@@ -360,7 +503,13 @@ TEST_F(LauncherScenario, SwitchesThatDoNotFitAreLeftOutWholeFromTheLast)
         switches.push_back("/" + std::to_string(i) + std::string(27, 's'));
         sArguments += " " + switches.back();
     }
-    std::string sExpected = Temp_Copy() + " ";
+    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + sArguments, {}, 30000,
+                                      { record.Variable() });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Dir(), Bytes_Of(Standin_Exe()), &sCopy));
+    std::string sExpected = sCopy + " ";
     for (size_t i = 0; i < switches.size(); ++i)
     {
         std::string sLonger = sExpected + (i > 0 ? " " : "") + switches[i];
@@ -368,13 +517,7 @@ TEST_F(LauncherScenario, SwitchesThatDoNotFitAreLeftOutWholeFromTheLast)
             break;
         sExpected = sLonger;
     }
-    ASSERT_LT(sExpected.size(), (Temp_Copy() + sArguments).size()) << "every switch fits; the test shows nothing";
-
-    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + sArguments, {}, 30000,
-                                      { record.Variable() });
-    SCENARIO_TRACE(run);
-    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
+    ASSERT_LT(sExpected.size(), (sCopy + sArguments).size()) << "every switch fits; the test shows nothing";
     EXPECT_EQ(sExpected, record.Starts()[0].sCommand);
     Expect_Nothing_Removed(options);
 }
@@ -492,8 +635,9 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
         Expect_Nothing_Started(run, record);
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(sSources[c.expected])));
-    EXPECT_EQ(Temp_Copy() + " ", record.Starts()[0].sCommand);
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Dir(), Bytes_Of(sSources[c.expected]), &sCopy));
+    EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, LauncherCandidate, ::testing::ValuesIn(CandidateCases),
@@ -519,34 +663,66 @@ protected:
     }
 };
 
-// A missing temporary directory is made (one level) and the copy goes there.
-TEST_F(LauncherTempDir, MissingIsCreatedAndUsed)
+// A temporary directory that is not there (one level or two) is not made:
+// the copy goes to TEMP below the Windows directory, as when the system
+// names none.
+struct MissingCase
+{
+    const char* szName;
+    const char* szBelow;
+};
+
+const MissingCase MissingCases[] = {
+    { "one_level", "Missing" },
+    { "two_levels", "Missing\\Below" },
+};
+
+class LauncherMissingTemp : public LauncherTempDir, public ::testing::WithParamInterface<MissingCase>
+{
+};
+
+TEST_P(LauncherMissingTemp, GivesWayToWindowsTemp)
 {
     ScratchDir parent;
-    std::string sTemp = parent / "Missing";
+    std::string sTemp = parent / GetParam().szBelow;
     ScenarioResult run = Run_With_Temp(sTemp, {});
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    EXPECT_TRUE(Dir_Exists(sTemp));
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sTemp + "\\Sweepnet.exe", Bytes_Of(Standin_Exe())));
-    EXPECT_EQ(sTemp + "\\Sweepnet.exe ", record.Starts()[0].sCommand);
-    EXPECT_FALSE(File_Exists(Temp_Copy())) << Temp_Copy();
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Windows_Temp_Dir(), Bytes_Of(Standin_Exe()), &sCopy));
+    EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
+    EXPECT_FALSE(Dir_Exists(parent / "Missing"));
+    EXPECT_TRUE(Copy_Folders_In(Temp_Dir()).empty());
 }
 
-// Two missing levels are not made: the not-found box names the temporary
-// directory, and nothing is copied or started.
-TEST_F(LauncherTempDir, MissingTwoLevelsIsReported)
+INSTANTIATE_TEST_SUITE_P(Levels, LauncherMissingTemp, ::testing::ValuesIn(MissingCases), Named_Case<MissingCase>);
+
+// Without a temporary directory of the system's and with TEMP below the
+// Windows directory a file, so that it cannot be made, the not-found box
+// names that directory, and nothing is copied or started.
+TEST_F(LauncherTempDir, WindowsTempThatCannotBeMadeIsReported)
 {
+    std::string sWindowsTemp = Windows_Temp_Dir();
+    std::string sAside = Windows_Folder() + "\\Sweepnet Temp Aside";
+    std::string sFolder = sWindowsTemp.substr(0, sWindowsTemp.size() - 1);
+    bool bMoved = Dir_Exists(sFolder);
+    if (bMoved)
+    {
+        ASSERT_TRUE(MoveFileA(sFolder.c_str(), sAside.c_str())) << "cannot move " << sFolder << " aside";
+    }
+    bool bWritten = Write_File(sFolder, "not a folder\r\n");
     ScratchDir parent;
-    std::string sTemp = parent / "Missing\\Below";
-    ScenarioResult run = Run_With_Temp(sTemp, { "ok" });
+    ScenarioResult run = Run_With_Temp(parent / "Missing", { "ok" });
+    DeleteFileA(sFolder.c_str());
+    if (bMoved)
+        MoveFileA(sAside.c_str(), sFolder.c_str());
+    ASSERT_TRUE(bWritten);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(1u, dialogs.size());
-    Expect_Box(*dialogs[0], LaunchCaption, "Could not find " + sTemp + "\\.");
+    Expect_Box(*dialogs[0], LaunchCaption, "Could not find " + sWindowsTemp + ".");
     EXPECT_EQ(0, Start_Exit_Code(run));
-    EXPECT_FALSE(Dir_Exists(parent / "Missing"));
     Expect_Nothing_Started(run, record);
 }
 
@@ -557,21 +733,22 @@ TEST_F(LauncherTempDir, SourceDirectoryGivesWayToWindowsTemp)
     ScenarioResult run = Run_With_Temp(Fixture_Component_Dir(options), {});
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Windows_Temp_Dir(), Bytes_Of(Standin_Exe()), &sCopy));
     EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
     EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()));
 }
 
-// How long the temporary directory's path may be: the copy's path in it
-// and the space after it must fit the command line. The length counts the
+// How long the temporary directory's path may be: the copy's path in the
+// launcher's folder there (18 characters of folder name and backslash) and
+// the space after it must fit the command line. The length counts the
 // closing backslash that GetTempPathA adds.
 struct TempLengthCase
 {
     const char* szName;
     size_t nLength;
     bool bFromTemp;             // else from TEMP below the Windows directory
-    bool bExists;               // the directory is there; else it is not made either
+    bool bExists;               // the directory is there; else it is not made
 };
 
 void PrintTo(const TempLengthCase& c, std::ostream* os)
@@ -580,11 +757,10 @@ void PrintTo(const TempLengthCase& c, std::ostream* os)
 }
 
 const TempLengthCase TempLengthCases[] = {
-    { "length_246_copy_of_258_is_used", 246, true, true },
-    { "length_246_missing_is_made_and_used", 246, true, false },
-    { "length_247_copy_of_259_leaves_no_room_for_the_space", 247, false, true },
-    { "length_248_copy_does_not_fit_a_path", 248, false, true },
-    { "length_250_missing_is_not_made", 250, false, false },
+    { "length_228_copy_of_258_is_used", 228, true, true },
+    { "length_228_missing_is_not_made", 228, false, false },
+    { "length_229_copy_of_259_leaves_no_room_for_the_space", 229, false, true },
+    { "length_230_copy_does_not_fit_a_path", 230, false, true },
 };
 
 class LauncherTempLength : public LauncherTempDir, public ::testing::WithParamInterface<TempLengthCase>
@@ -605,12 +781,16 @@ TEST_P(LauncherTempLength, StartsTheCopyFromWhereItFits)
     ScenarioResult run = Run_With_Temp(sTemp, {});
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::string sCopy = (c.bFromTemp ? sTemp + "\\" : Windows_Temp_Dir()) + "Sweepnet.exe";
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, c.bFromTemp ? sTemp + "\\" : Windows_Temp_Dir(),
+                                                Bytes_Of(Standin_Exe()), &sCopy));
     EXPECT_EQ(sCopy + " ", record.Starts()[0].sCommand);
-    EXPECT_EQ(c.bFromTemp, File_Exists(sTemp + "\\Sweepnet.exe"));
-    EXPECT_EQ(c.bExists || c.bFromTemp, Dir_Exists(sTemp));
-    DeleteFileA((sTemp + "\\Sweepnet.exe").c_str());
+    if (c.bFromTemp)
+    {
+        EXPECT_EQ(c.nLength + 30, sCopy.size()) << sCopy;
+    }
+    EXPECT_EQ(c.bFromTemp ? 1u : 0u, Copy_Folders_In(sTemp + "\\").size());
+    EXPECT_EQ(c.bExists, Dir_Exists(sTemp));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LauncherTempLength, ::testing::ValuesIn(TempLengthCases),
@@ -656,8 +836,8 @@ TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
     ScenarioResult run = Run_With_Temp(sTemp, {});
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, sCopy, Bytes_Of(Standin_Exe())));
+    std::string sCopy;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Windows_Temp_Dir(), Bytes_Of(Standin_Exe()), &sCopy));
     EXPECT_TRUE(Bytes_Of(Component_File("Sweepnet.exe")) == Bytes_Of(Standin_Exe()))
         << "the component's uninstaller was damaged";
 }
@@ -665,15 +845,223 @@ TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
 INSTANTIATE_TEST_SUITE_P(Spellings, LauncherSameDir, ::testing::ValuesIn(SameDirCases),
                          [](const ::testing::TestParamInfo<SameDirCase>& info) { return std::string(info.param.szName); });
 
-// A copy left by an earlier run is overwritten.
-TEST_F(LauncherTempDir, EarlierCopyIsOverwritten)
+// --- what others put in the temporary directory ---------------------------------
+
+enum PlantKind
 {
-    ASSERT_TRUE(Write_File(Temp_Copy(), "the copy of an earlier run\r\n"));
-    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")), {}, 30000, { record.Variable() });
+    LINK_AT_TEMP_COPY,              // at %TEMP%\Sweepnet.exe, where earlier versions copied
+    LINK_AT_WINDOWS_TEMP_COPY,      // at the Windows TEMP's, with no temporary directory of the system's
+    FOLDERS_OF_ITS_PATTERN          // named as the launcher names its folders
+};
+
+struct PlantCase
+{
+    const char* szName;
+    PlantKind kind;
+};
+
+const PlantCase PlantCases[] = {
+    { "link_at_the_temp_copy", LINK_AT_TEMP_COPY },
+    { "link_at_the_windows_temp_copy", LINK_AT_WINDOWS_TEMP_COPY },
+    { "folders_of_its_name_pattern", FOLDERS_OF_ITS_PATTERN },
+};
+
+const VersionCase NtVersions[] = {
+    { "nt40", "nt40" },
+    { "default", "" },
+};
+
+class LauncherPlanted : public LauncherScenario,
+                        public ::testing::WithParamInterface<std::tuple<PlantCase, VersionCase>>
+{
+protected:
+    void TearDown() override
+    {
+        for (const std::string& sLink : links)
+            Remove_Unix_Link(sLink);
+        LauncherScenario::TearDown();
+    }
+
+    std::vector<std::string> links;
+};
+
+// What an unelevated program of the user's may have put where the elevated
+// launcher works: a link to the user's file where earlier versions wrote
+// their copy, and folders of the launcher's own name (one empty, one with
+// a DLL beside an uninstaller of someone else's, one a link to a folder of
+// the user's that holds only a Sweepnet.exe). Through the uninstall entry:
+// none of it is used or changed, the user's files are byte for byte as
+// they were, and the uninstall completes from a new folder.
+TEST_P(LauncherPlanted, IsLeftAloneAndTheUninstallCompletes)
+{
+    const PlantCase& c = std::get<0>(GetParam());
+    WindowsVersionScope version(std::get<1>(GetParam()).szVersion);
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ScratchDir user;
+    const std::string sPrecious = user / "precious.db";
+    std::vector<FixtureCanary> intact = { { sPrecious, std::string("the user's data\r\n") + std::string(3000, 'd') } };
+    std::vector<std::string> planted;
+    std::string sTempDir = Temp_Dir();
+    std::vector<ScenarioVariable> variables;
+    ScratchDir missing;
+    switch (c.kind)
+    {
+    case LINK_AT_TEMP_COPY:
+        links.push_back(Temp_Copy());
+        break;
+    case LINK_AT_WINDOWS_TEMP_COPY:
+        ASSERT_TRUE(Make_Dirs(Windows_Temp_Dir()));
+        links.push_back(Windows_Temp_Dir() + "Sweepnet.exe");
+        sTempDir = Windows_Temp_Dir();
+        variables = { { "TMP", missing / "Gone" }, { "TEMP", missing / "Gone" } };
+        break;
+    case FOLDERS_OF_ITS_PATTERN:
+        planted = { Temp_Dir() + "Sweepnet-00000000", Temp_Dir() + "Sweepnet-0BADF00D",
+                    Temp_Dir() + "Sweepnet-DEADBEEF" };
+        ASSERT_TRUE(CreateDirectoryA(planted[0].c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(planted[1].c_str(), nullptr));
+        intact.push_back({ planted[1] + "\\Sweepnet.exe", "someone else's program\r\n" });
+        intact.push_back({ planted[1] + "\\version.dll", "a planted DLL\r\n" });
+        ASSERT_TRUE(CreateDirectoryA((user / "Tools").c_str(), nullptr));
+        intact.push_back({ user / "Tools\\Sweepnet.exe", "the user's own tool\r\n" });
+        links.push_back(planted[2]);
+        break;
+    }
+    for (const FixtureCanary& file : intact)
+        ASSERT_TRUE(Write_File(file.sPath, file.sBytes)) << file.sPath;
+    for (const std::string& sLink : links)
+        ASSERT_TRUE(Plant_Unix_Link(c.kind == FOLDERS_OF_ITS_PATTERN ? user / "Tools" : sPrecious, sLink)) << sLink;
+
+    ScenarioResult run =
+        Run_Scenario(Quote(Component_File("Hopstart.exe")), { "leave", "press 100", "ok" }, 30000, variables);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
-    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
+    std::string sFolder;
+    ASSERT_NO_FATAL_FAILURE(Expect_Uninstalled_From_Own_Folder(run, options, sTempDir, planted, &sFolder));
+    for (const FixtureCanary& file : intact)
+        EXPECT_TRUE(Bytes_Of(file.sPath) == file.sBytes) << file.sPath << " changed";
+    for (const std::string& sPlanted : planted)
+    {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sPlanted.c_str())) << sPlanted << " was removed";
+    }
+    if (c.kind == FOLDERS_OF_ITS_PATTERN)
+    {
+        EXPECT_TRUE(Entries_Of(planted[0]).empty());
+        EXPECT_EQ(2u, Entries_Of(planted[1]).size());
+        EXPECT_EQ(1u, Entries_Of(user / "Tools").size());
+    }
+    for (const std::string& sLink : links)
+    {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sLink.c_str())) << sLink << " is gone";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, LauncherPlanted,
+                         ::testing::Combine(::testing::ValuesIn(PlantCases), ::testing::ValuesIn(NtVersions)),
+                         Named_Case_Under<PlantCase>);
+
+// --- earlier runs' folders ----------------------------------------------------------
+
+struct SecondRunCase
+{
+    const char* szName;
+    bool bHeld;                 // the first run's copy is held open meanwhile
+};
+
+const SecondRunCase SecondRunCases[] = {
+    { "first_folder_removed", false },
+    { "first_folder_held_open_stays", true },
+};
+
+class LauncherSecondRun : public LauncherScenario, public ::testing::WithParamInterface<SecondRunCase>
+{
+};
+
+// The uninstall entry started twice: the second run copies into a new
+// folder and removes the first run's, unless that one cannot be removed
+// (its copy held open), which then stays without stopping the second.
+TEST_P(LauncherSecondRun, RemovesTheFirstRunsFolder)
+{
+    const SecondRunCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Install_With_Standin());
+    const std::string sLauncher = Quote(Component_File("Hopstart.exe"));
+    ScenarioResult first = Run_Scenario(sLauncher, {}, 30000, { record.Variable() });
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(first));
+    std::string sFirst;
+    ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(first, record, Temp_Dir(), Bytes_Of(Standin_Exe()), &sFirst));
+    const std::string sFirstFolder = sFirst.substr(0, sFirst.find_last_of('\\'));
+
+    HANDLE hHeld = INVALID_HANDLE_VALUE;
+    if (c.bHeld)
+    {
+        hHeld = CreateFileA(sFirst.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    }
+    ScenarioResult second = Run_Scenario(sLauncher, {}, 30000, { record.Variable() });
+    if (hHeld != INVALID_HANDLE_VALUE)
+        CloseHandle(hHeld);
+    SCENARIO_TRACE(second);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(second));
+    EXPECT_EQ(0, Start_Exit_Code(second));
+    EXPECT_TRUE(second.dialogs.empty());
+
+    std::vector<StandinStart> starts = record.Wait_For(2);
+    ASSERT_EQ(2u, starts.size());
+    const std::string& sSecond = starts[1].sModule;
+    std::string sSecondFolder = sSecond.substr(0, sSecond.find_last_of('\\'));
+    EXPECT_NE(0, lstrcmpiA(sFirstFolder.c_str(), sSecondFolder.c_str())) << "the second run used the first's folder";
+    EXPECT_TRUE(Bytes_Of(sSecond) == Bytes_Of(Standin_Exe()));
+    EXPECT_EQ(c.bHeld, Dir_Exists(sFirstFolder)) << sFirstFolder;
+    EXPECT_EQ(c.bHeld, File_Exists(sFirst));
+    EXPECT_EQ(c.bHeld ? 2u : 1u, Copy_Folders_In(Temp_Dir()).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LauncherSecondRun, ::testing::ValuesIn(SecondRunCases), Named_Case<SecondRunCase>);
+
+// An uninstaller that runs from a folder of the launcher's name takes that
+// folder for a temporary directory: with "InstallPath" naming a file in it,
+// or missing (the uninstaller then takes its own folder), there is no
+// component directory, and nothing is removed.
+struct OwnFolderCase
+{
+    const char* szName;
+    bool bInstallPathInIt;      // else "InstallPath" names a file that is gone
+};
+
+const OwnFolderCase OwnFolderCases[] = {
+    { "install_path_in_it", true },
+    { "own_folder_fallback", false },
+};
+
+class LauncherOwnFolder : public LauncherScenario, public ::testing::WithParamInterface<OwnFolderCase>
+{
+};
+
+TEST_P(LauncherOwnFolder, IsNoComponentDirectory)
+{
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string sFolder = Temp_Dir() + "Sweepnet-00C0FFEE";
+    ASSERT_TRUE(CreateDirectoryA(sFolder.c_str(), nullptr));
+    const std::string sCopy = sFolder + "\\Sweepnet.exe";
+    ASSERT_TRUE(CopyFileA(Sweepnet_Exe().c_str(), sCopy.c_str(), FALSE));
+    // A list there would name the uninstaller itself and a canary.
+    ASSERT_TRUE(Write_File(sFolder + "\\Sweepnet.RML", "Sweepnet.exe\r\nCanary.txt\r\n"));
+    ASSERT_TRUE(Write_File(sFolder + "\\Canary.txt", "stays\r\n"));
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
+                           GetParam().bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone.exe"));
+    ScenarioResult run = Run_Scenario(Quote(sCopy), { "ok" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(1u, dialogs.size());
+    Expect_Box(*dialogs[0], UninstCaption, NoGameDir);
+    EXPECT_EQ(3u, Entries_Of(sFolder).size());
+    EXPECT_EQ("stays\r\n", Bytes_Of(sFolder + "\\Canary.txt"));
+    Expect_Nothing_Removed(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(InstallPaths, LauncherOwnFolder, ::testing::ValuesIn(OwnFolderCases),
+                         Named_Case<OwnFolderCase>);
 
 // --- the version report ------------------------------------------------------------
 
@@ -808,14 +1196,15 @@ TEST_F(LauncherScenario, SecondLauncherShowsTheFirstOnesWindow)
 }
 
 // The uninstall entry used again while the first uninstaller is still
-// open: the running copy cannot be overwritten, so the second launcher shows
-// the not-found box and starts nothing. The first one, cancelled, removes
+// open: the second launcher copies into a new folder of its own and starts
+// that copy, which finds the first uninstaller's window and ends. The first
+// run's folder, its copy running, stays; the first one, cancelled, removes
 // nothing.
-TEST_F(LauncherScenario, RunningCopyIsNotOverwritten)
+TEST_F(LauncherScenario, SecondLaunchWhileTheFirstRunsUsesAFolderOfItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(Install());
     std::string sLauncher = Quote(Component_File("Hopstart.exe"));
-    ScenarioResult run = Run_Scenario(sLauncher, { "run " + sLauncher, "ok", "press 101" });
+    ScenarioResult run = Run_Scenario(sLauncher, { "run " + sLauncher, "press 101" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 
@@ -825,15 +1214,16 @@ TEST_F(LauncherScenario, RunningCopyIsNotOverwritten)
     ASSERT_TRUE(second.bEnded);
     EXPECT_EQ(0, second.nCode);
     std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(2u, dialogs.size());
+    ASSERT_EQ(1u, dialogs.size());
     EXPECT_EQ("Sweepnet.exe", dialogs[0]->sProcess);
     EXPECT_EQ("&Cancel", dialogs[0]->Text(101));
-    EXPECT_EQ(second.dwPid, dialogs[1]->dwProcessId);
-    Expect_Box(*dialogs[1], LaunchCaption, NotFound);
     EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
-    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+    EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Sweepnet.exe"));
     Expect_Nothing_Removed(options);
-    EXPECT_TRUE(Bytes_Of(Temp_Copy()) == Bytes_Of(Sweepnet_Exe()));
+    std::vector<std::string> folders = Copy_Folders_In(Temp_Dir());
+    ASSERT_EQ(2u, folders.size());
+    for (const std::string& sFolder : folders)
+        EXPECT_TRUE(Bytes_Of(sFolder + "\\Sweepnet.exe") == Bytes_Of(Sweepnet_Exe())) << sFolder;
 }
 
 } // namespace
