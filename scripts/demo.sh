@@ -86,7 +86,7 @@ fixture() {
 
 # A fresh demo installation, whatever an earlier run left.
 fixture clean >/dev/null
-rm -f "$SWEEPNET_WINEPREFIX"/drive_c/users/*/Temp/Sweepnet.exe
+rm -rf "$SWEEPNET_WINEPREFIX"/drive_c/users/*/Temp/Sweepnet-????????
 if ! wine "$setup" /S; then
     say "demo: Quilan-Setup.exe could not install the demo component" >&2
     exit 1
@@ -177,11 +177,12 @@ component_gone=1
 left=$(wine "$tests/demoreport.exe" left "$(win_path "$demo/before.txt")" "$(win_path "$demo/after.txt")" \
     --programs-folder "$programs_folder") || component_gone=
 say "$left" | tr -d '\r'
-temp_copy=$(find "$SWEEPNET_WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/Temp/Sweepnet.exe' 2>/dev/null | head -n 1)
+temp_copy=$(find "$SWEEPNET_WINEPREFIX/drive_c/users" -maxdepth 4 -path '*/Temp/Sweepnet-????????/Sweepnet.exe' \
+    2>/dev/null | head -n 1)
 if [ -n "$temp_copy" ]; then
     temp_copy=$(printf 'C:%s\n' "${temp_copy#"$SWEEPNET_WINEPREFIX/drive_c"}" | sed 's|/|\\|g')
-    say "  $temp_copy, the launcher's copy of the uninstaller in the temporary directory"
-    say "  (a running program cannot delete itself; the next uninstall overwrites it)"
+    say "  $temp_copy, the launcher's copy of the uninstaller in a folder of its own"
+    say "  (a running program cannot delete itself; the next uninstall removes the folder)"
 fi
 say "All of it in $demo/after.txt"
 
