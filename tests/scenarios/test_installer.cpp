@@ -152,6 +152,7 @@ protected:
         Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
         Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
         Remove_Component_Keys();
+        Remove_Copy_Folders(Temp_Dir() + "\\");
     }
 
     std::string sFolder;
@@ -264,12 +265,17 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
         EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
     EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
-    // The launcher's copy of the uninstaller stays in the temporary directory:
-    // a running program cannot delete itself.
+    // The launcher's copy of the uninstaller stays in its folder in the
+    // temporary directory: a running program cannot delete itself.
     std::vector<std::string> came = Only_In(after, before);
-    std::string sCopy = "file   " + Temp_Dir() + "\\Sweepnet.exe ";
+    std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Dir() + "\\");
+    ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Dir();
+    const std::string sFolderLine = "folder " + copyFolders[0];
+    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe ";
     came.erase(std::remove_if(came.begin(), came.end(),
-                              [&](const std::string& s) { return s.compare(0, sCopy.size(), sCopy) == 0; }),
+                              [&](const std::string& s) {
+                                  return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;
+                              }),
                came.end());
     EXPECT_EQ("", Lines(came)) << "new after the uninstall";
     for (const std::string& sPath : canaries)
