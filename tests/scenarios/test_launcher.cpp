@@ -1204,7 +1204,10 @@ TEST_F(LauncherScenario, SecondLaunchWhileTheFirstRunsUsesAFolderOfItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(Install());
     std::string sLauncher = Quote(Component_File("Hopstart.exe"));
-    ScenarioResult run = Run_Scenario(sLauncher, { "run " + sLauncher, "press 101" });
+    // The first is left open a while, so that the second uninstaller finds
+    // its window (it starts after the second launcher has ended).
+    ScenarioResult run =
+        Run_Scenario(sLauncher, { "run " + sLauncher, "leave", "leave", "leave", "leave", "press 101" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 

@@ -71,7 +71,8 @@ class CopyFolderNameForm : public ::testing::TestWithParam<NameFormCase> {};
 TEST_P(CopyFolderNameForm, IsToldFromOtherNames)
 {
     EXPECT_EQ(GetParam().bCopyFolder, Is_Copy_Folder_Name(GetParam().szText));
-    EXPECT_EQ(GetParam().bCopyFolder, Is_In_Copy_Folder((std::string("C:\\T\\") + GetParam().szText + "\\Sweepnet.exe").c_str()));
+    std::string sCopy = std::string("C:\\T\\") + GetParam().szText + "\\Sweepnet.exe";
+    EXPECT_EQ(GetParam().bCopyFolder, Is_In_Copy_Folder(sCopy.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CopyFolderNameForm, ::testing::ValuesIn(NameFormCases), Named_Case<NameFormCase>);
@@ -527,13 +528,13 @@ TEST(DllSearchRestriction, IsWhereBothProgramsStart)
     bool bGoesOn = Start_Program(GetModuleHandleA(nullptr), &nExit);
     EXPECT_TRUE(bGoesOn);
     // Loaded before, it stays loaded; a second name of it is looked for anew.
-    ASSERT_TRUE(CopyFileA((Test_Dir() + "\\sweepnet_plant.dll").c_str(), (Test_Dir() + "\\sweepnet_plant_2.dll").c_str(),
-                          FALSE));
+    const std::string sSecond = Test_Dir() + "\\sweepnet_plant_2.dll";
+    ASSERT_TRUE(CopyFileA((Test_Dir() + "\\sweepnet_plant.dll").c_str(), sSecond.c_str(), FALSE));
     HMODULE hSecond = LoadLibraryA("sweepnet_plant_2.dll");
     EXPECT_EQ(nullptr, hSecond) << "a DLL beside the program loaded after the start";
     if (hSecond)
         FreeLibrary(hSecond);
-    DeleteFileA((Test_Dir() + "\\sweepnet_plant_2.dll").c_str());
+    DeleteFileA(sSecond.c_str());
 }
 
 } // namespace
