@@ -26,7 +26,6 @@
 
 namespace {
 
-const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
@@ -67,6 +66,13 @@ typedef std::tuple<InstallCase, VersionCase> InstallParam;
 std::string Parent_Of(const std::string& sPath)
 {
     return sPath.substr(0, sPath.find_last_of('\\'));
+}
+
+// The installer's default folder, below the Program Files directory of the
+// registry view it reads: on 64-bit Windows the 32-bit one.
+std::string Default_Folder()
+{
+    return Is_64_Bit_Windows() ? "C:\\Program Files (x86)\\Kelvarin\\Quilan" : "C:\\Program Files\\Kelvarin\\Quilan";
 }
 
 std::string Setup_Exe()
@@ -117,7 +123,7 @@ protected:
     void SetUp() override
     {
         const InstallCase& c = std::get<0>(GetParam());
-        sFolder = c.szFolder ? c.szFolder : DefaultFolder;
+        sFolder = c.szFolder ? c.szFolder : Default_Folder();
         bNT = std::string(std::get<1>(GetParam()).szVersion) != "win98";
         Clean();
         canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
