@@ -59,6 +59,7 @@ const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
     { "default", "" },
+    { "win10", "win10" },
 };
 
 typedef std::tuple<InstallCase, VersionCase> InstallParam;
@@ -128,6 +129,8 @@ protected:
         Clean();
         canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
                      System_Dir(false) + "\\Canary.txt" };
+        for (const std::string& sProgramFiles : Fixture_Program_Files_Folders())
+            canaries.push_back(sProgramFiles + "\\Canary.txt");
         if (c.bCanaries)
         {
             canaries.push_back(Parent_Of(sFolder) + "\\Keep.txt");
@@ -265,8 +268,14 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     MachineState after = Machine_State();
 
+    // The state holds what the installer wrote where it wrote it: on 64-bit
+    // Windows in the 32-bit view, below Wow6432Node.
     std::vector<std::string> put = Only_In(installed, before);
-    for (const std::string& sPiece : std::vector<std::string>{ "key    HKLM\\SOFTWARE\\Kelvarin\\Quilan", "folder " + sFolder + "\\Classes" })
+    const std::string sView = Is_64_Bit_Windows() ? "\\Wow6432Node" : "";
+    for (const std::string& sPiece : std::vector<std::string>{
+             "key    HKLM\\SOFTWARE" + sView + "\\Kelvarin\\Quilan",
+             "key    HKLM\\SOFTWARE\\Classes" + sView + "\\CLSID\\" + FixtureClasses[0].szClsid,
+             "folder " + sFolder + "\\Classes" })
         EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
     EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
