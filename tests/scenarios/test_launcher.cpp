@@ -270,6 +270,7 @@ const VersionCase VersionCases[] = {
     { "win98", "win98" },
     { "nt40", "nt40" },
     { "default", "" },
+    { "win10", "win10" },
 };
 
 // The folders of the launcher's name in sTempDir that the test did not put

@@ -276,3 +276,9 @@ void Remove_Unix_Link(const std::string& sLink)
     if (!sUnixLink.empty())
         Run_Unix_Tool("rm", { "-f", sUnixLink }, sLink, false);
 }
+
+bool Is_64_Bit_Windows()
+{
+    DWORD dwAttributes = GetFileAttributesA((Windows_Folder() + "\\SysWOW64").c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
