@@ -53,10 +53,10 @@ bool Enable_Backup_Privilege()
 }
 
 bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, const std::string& sPath,
-                const std::string& sSkip, const std::string& sDumpFile)
+                const std::string& sSkip, const std::string& sDumpFile, REGSAM samView = 0)
 {
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_READ | samView, &hKey) != ERROR_SUCCESS)
         return false;
     DeleteFileA(sDumpFile.c_str());
     LONG n = RegSaveKeyA(hKey, sDumpFile.c_str(), nullptr);
@@ -119,6 +119,13 @@ MachineState Machine_State()
             state.insert("(HKLM\\SOFTWARE could not be read)");
         if (!Add_Branch(&state, HKEY_CURRENT_USER, "HKCU\\Software", "Software", "Wine", dump / "user.reg"))
             state.insert("(HKCU\\Software could not be read)");
+        // On 64-bit Windows also the 64-bit view, whose Wow6432Node is the
+        // view read above.
+        BOOL bWow64 = FALSE;
+        if (IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64
+            && !Add_Branch(&state, HKEY_LOCAL_MACHINE, "HKLM64\\SOFTWARE", "SOFTWARE", "Wow6432Node",
+                           dump / "software64.reg", KEY_WOW64_64KEY))
+            state.insert("(the 64-bit view of HKLM\\SOFTWARE could not be read)");
     }
     Add_Tree(&state, "C:");
     return state;

@@ -1,6 +1,7 @@
 // What a program run changed on the machine: a picture of every file and
 // folder on drive C: (links out of it not followed) and of every key and value below HKEY_LOCAL_MACHINE\SOFTWARE
-// (HKEY_CLASSES_ROOT included) and HKEY_CURRENT_USER\Software, one line a piece,
+// (HKEY_CLASSES_ROOT included; on 64-bit Windows in both registry views, the
+// 64-bit one as HKLM64) and HKEY_CURRENT_USER\Software, one line a piece,
 // compared before and after.
 #ifndef TESTS_MACHINE_STATE_H
 #define TESTS_MACHINE_STATE_H

@@ -52,7 +52,7 @@ enum Install
 {
     INSTALL_KEPT,
     INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
-    INSTALL_IN_WINDOWS      // names a file of the Windows directory, with a list there
+    INSTALL_IN_WINDOWS      // names a file of the Windows directory, with a list there naming it
 };
 
 struct HostileCase
@@ -63,7 +63,7 @@ struct HostileCase
     Programs programs;
     const char* szProgramsText;
     bool bDevices;          // the list also names devices
-    const char* szMessage;  // what the user reads at the end
+    const char* szMessage;  // what the user reads at the end; null: that the Windows directory keeps the rest
     DWORD dwPauses;         // at least this from Next to the box
 };
 
@@ -74,7 +74,8 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
+    // Nothing there is removed but the listed file.
+    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, nullptr, 1000 },
     // The link step leaves a protected folder alone; the component still goes.
     { "link_programs_folder", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
     { "link_programs_parent", INSTALL_KEPT, LINK_PROGRAMS_PARENT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
@@ -166,8 +167,10 @@ protected:
         else if (c.install == INSTALL_IN_WINDOWS)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                                   Windows_Folder() + "\\Sweepnet Canary.txt"));
-            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
+                                   Windows_Folder() + "\\Sweepnet Listed.txt"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Listed.txt\r\n"));
+            extraFiles.push_back(Windows_Folder() + "\\Sweepnet Listed.txt");
+            ASSERT_TRUE(Write_File(extraFiles.back(), "listed"));
         }
         if (c.link != LINK_KEPT)
         {
@@ -212,7 +215,7 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     WindowsVersionScope version(v.szVersion);
     ASSERT_NO_FATAL_FAILURE(Install(c, std::string(v.szVersion) == "nt40"));
 
-    bool bRemoves = c.szMessage == Uninstalled;
+    bool bRemoves = c.szMessage == Uninstalled || !c.szMessage;
     std::vector<std::string> answers;
     if (bRemoves)
         answers.push_back("press 100");
@@ -227,10 +230,17 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.szMessage, box.Message());
+    EXPECT_EQ(c.szMessage ? c.szMessage : Not_All_Removed(Windows_Folder()), box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
-    if (bRemoves)
+    if (!c.szMessage)
+    {
+        Expect_Pauses(run, c.dwPauses);
+        EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt")) << "the listed file is left";
+        Expect_Listed_Removed(options);
+        EXPECT_TRUE(File_Exists(Fixture_Component_Dir(options) + "\\Quilan.dll")) << "not the component directory";
+    }
+    else if (bRemoves)
     {
         Expect_Pauses(run, c.dwPauses);
         Expect_Component_Removed(options);
