@@ -54,9 +54,12 @@ void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // The component directory (the folder of the file that "InstallPath" names;
 // the program's own folder when that file is missing) and the link folder
-// ("InternetPath", else "FolderPath"), each empty when unknown. A shared
-// component directory (Is_Shared_Folder) sets DestinationShared; one that
-// comes from the program's own folder counts as unknown instead.
+// ("InternetPath", else "FolderPath"), each empty when unknown; slashes in
+// them are taken as backslashes. A shared component directory
+// (Is_Shared_Folder) sets DestinationShared; one that comes from the
+// program's own folder counts as unknown instead. An absolute link folder is
+// given as its full path ("." and ".." resolved, no trailing backslash); any
+// other text as it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
 
@@ -106,7 +109,8 @@ char* Append_Backslash(char* szPath);
 char* Strip_Backslash(char* szPath);
 // Removes the tree szDir, deepest levels first, and takes szDir's trailing
 // backslash away. A protected folder is left whole. Entries whose names
-// begin with a dot stay, and so does every folder above them; a folder with
+// begin with a dot or name a device (Is_Device_Name) stay, and so does
+// every folder above them; a folder with
 // an attribute beside FILE_ATTRIBUTE_DIRECTORY is not descended. True when
 // szDir was found and its listing could be started, whether or not
 // everything went; false for an empty text, a protected or missing folder.

@@ -22,10 +22,10 @@ const char NoArgs[] = "Could not get information from command line.";
 const char UninstWrongVersion[] = "This version of Sweepnet is a Windows 95\\98\\NT Product.";
 const char LaunchWrongVersion[] = "This version of Hopstart is a Windows 95/98/NT Product.";
 
-// The end of a run that left something in sDir.
+// The end of a run that left something of the component in sDir.
 inline std::string Not_All_Removed(const std::string& sDir)
 {
-    return "Vodavi Rizidira Zovozoduze uninstalled, but some files could not be removed. "
+    return std::string(ComponentName) + " uninstalled, but some files could not be removed. "
            "You can delete them yourself from " + sDir + ".";
 }
 

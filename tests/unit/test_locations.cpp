@@ -180,6 +180,52 @@ TEST_P(ProgramsFolder, ComesFromTheKeyAndValueOfTheWindowsFamily)
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolder, ::testing::ValuesIn(programsCases), Named_Case<ProgramsCase>);
 
+namespace {
+
+// A Programs folder nearer its root than two levels would let the link
+// walk reach far above the link folder: it counts as missing.
+struct ProgramsShapeCase
+{
+    const char* szName;
+    const char* szValue;
+    const char* szExpected;
+};
+
+const ProgramsShapeCase programsShapeCases[] = {
+    { "two_levels", "C:\\Start Menu\\Programs", "C:\\Start Menu\\Programs" },
+    { "one_level", "C:\\Start", "" },
+    { "one_level_with_backslash", "C:\\Start\\", "" },
+    { "share_two_levels", "\\\\server\\share\\Menu\\Programs", "\\\\server\\share\\Menu\\Programs" },
+    { "share_one_level", "\\\\server\\share\\Programs", "" },
+};
+
+void PrintTo(const ProgramsShapeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ProgramsFolderShape : public ::testing::TestWithParam<ProgramsShapeCase> {};
+
+} // namespace
+
+TEST_P(ProgramsFolderShape, IsTwoLevelsBelowItsRoot)
+{
+    const ProgramsShapeCase& c = GetParam();
+    if (!In_Version_Child())
+    {
+        EXPECT_TRUE(Run_This_Test_Under("nt40"));
+        return;
+    }
+    SavedValue machineCommon(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs");
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs", c.szValue));
+    PathBuffer folder;
+    Get_Programs_Folder(folder.sz);
+    EXPECT_EQ(folder.Text(), c.szExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolderShape, ::testing::ValuesIn(programsShapeCases),
+                         Named_Case<ProgramsShapeCase>);
+
 // ---------------------------------------------------------------- usage count
 
 namespace {
@@ -306,6 +352,7 @@ const InstallCase installCases[] = {
     { "existing_folder_gives_its_parent", true, false, "<scratch>\\K\\Q", "<scratch>\\K" },
     { "missing_value_is_empty", false, false, "", "" },
     { "unterminated_binary_value_is_read_whole", true, true, "<scratch>\\K\\Q\\x.exe", "<scratch>\\K\\Q" },
+    { "slashes_are_backslashes", true, false, "<scratch>/K/Q/x.exe", "<scratch>\\K\\Q" },
     { "value_of_259_characters_is_read", true, false, sNowhere + std::string(259 - sNowhere.size(), 'n'), "<program>" },
     { "value_of_260_characters_counts_as_missing", true, false, sNowhere + std::string(PATH_SIZE - sNowhere.size(), 'n'), "" },
     { "value_of_300_characters_counts_as_missing", true, false, sNowhere + std::string(300 - sNowhere.size(), 'n'), "" },
@@ -433,6 +480,19 @@ const LinkCase linkCases[] = {
     { "unterminated_internet_path_is_terminated", { VALUE_UNTERMINATED, sInternet }, { VALUE_TEXT, sFolder }, sInternet },
     { "unterminated_internet_path_filling_the_buffer_counts_as_missing", { VALUE_UNTERMINATED, s260 },
       { VALUE_UNTERMINATED, sFolder }, sFolder },
+    // Given as the folder it names, so that its levels are counted and
+    // walked as folders.
+    { "slashes_are_backslashes", { VALUE_TEXT, "C:/Start Menu/Programs/Kelvarin/Internet" }, { VALUE_NONE, "" },
+      sInternet },
+    { "dots_are_resolved", { VALUE_TEXT, "C:\\Start Menu\\Programs\\Kelvarin\\..\\..\\Programs\\.\\Kelvarin\\Internet" },
+      { VALUE_NONE, "" }, sInternet },
+    { "trailing_backslash_goes", { VALUE_TEXT, sInternet + "\\" }, { VALUE_NONE, "" }, sInternet },
+    { "climb_above_the_root_stops_there", { VALUE_TEXT, "C:\\Start Menu\\..\\..\\..\\Links" }, { VALUE_NONE, "" },
+      "C:\\Links" },
+    { "relative_text_stays_as_read", { VALUE_TEXT, "Start Menu/Programs" }, { VALUE_NONE, "" },
+      "Start Menu\\Programs" },
+    { "prefixed_text_stays_as_read", { VALUE_TEXT, "\\\\?\\C:\\Start Menu\\..\\Links" }, { VALUE_NONE, "" },
+      "\\\\?\\C:\\Start Menu\\..\\Links" },
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os)
