@@ -19,11 +19,43 @@ export WINEDEBUG=-all
 xvfb_pid=
 wine_env_started=
 
+# The links below drive_c/users of prefix $1 that lead out of it, one a line.
+links_out_of_prefix() {
+    top=$(cd "$1" && pwd -P) || return 1
+    [ -d "$1/drive_c/users" ] || return 0
+    find "$1/drive_c/users" -type l | while IFS= read -r link; do
+        case "$(readlink -f "$link")" in
+            "$top"/*) ;;
+            *) printf '%s\n' "$link" ;;
+        esac
+    done
+}
+
+# Wine links a new prefix's shell folders (Desktop, Documents, Downloads,
+# Music, Pictures, Videos) to the Unix home directory, so that a program that
+# empties its Desktop would empty the user's home. Each such link becomes an
+# empty folder of the prefix; Wine leaves real folders alone later.
+keep_shell_folders_inside() {
+    links_out_of_prefix "$1" | while IFS= read -r link; do
+        rm -f "$link" && mkdir "$link" || echo "wine-env: cannot make $link a folder" >&2
+    done
+}
+
+# Refuses a prefix that still has a link out of it below drive_c/users.
+check_shell_folders() {
+    outside=$(links_out_of_prefix "$1") || return 1
+    [ -z "$outside" ] && return 0
+    echo "wine-env: these folders of $1 lead out of the prefix:" >&2
+    printf '%s\n' "$outside" | sed 's/^/  /' >&2
+    return 1
+}
+
 make_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine-env: making the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1
+        keep_shell_folders_inside "$WINEPREFIX"
         # Without a window manager Wine waits about 2 s whenever a dialog
         # closes unless its windows are unmanaged.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
@@ -40,6 +72,9 @@ make_prefix() {
     # names in the uninstall list: a deletion through the device shows as
     # that file gone. Relative, so that copies of the prefix keep their own.
     ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
+    # A prefix made before its shell folders were made folders.
+    keep_shell_folders_inside "$WINEPREFIX"
+    check_shell_folders "$WINEPREFIX"
 }
 
 start_xvfb() {
@@ -73,7 +108,7 @@ start_wine_env() {
         start_xvfb
     fi
     wine_env_started=1
-    make_prefix
+    make_prefix || return 1
     # Keep the wineserver up between program starts (about 0.25 s a start
     # instead of 2 to 3 s); stop_wine_env ends it.
     wineserver -p
@@ -107,6 +142,7 @@ start_pool_slot() {
     slot="$SWEEPNET_WINE_POOL/p$1"
     mkdir -p "$slot"
     cp -a "$WINEPREFIX" "$slot/prefix" || return 1
+    check_shell_folders "$slot/prefix" || return 1
     export WINEPREFIX="$slot/prefix"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
@@ -127,7 +163,7 @@ start_pool_slot() {
 }
 
 start_wine_pool() {
-    make_prefix
+    make_prefix || return 1
     # What an interrupted run left.
     stop_wine_pool
     wine_pool_ours=1

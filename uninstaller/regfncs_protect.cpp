@@ -248,10 +248,18 @@ enum ValueForm
     FORM_COMMAND        // a command line or an icon ("...exe",0): the folder of its program
 };
 
+// Which registry views a source is read in.
+enum SourceViews
+{
+    OWN_VIEW,       // the program's own (HKEY_CURRENT_USER is the same in all)
+    ALL_VIEWS       // also the 64-bit one on 64-bit Windows (Registry_Views)
+};
+
 struct ProtectedSource
 {
     SourceKind eKind;
-    HKEY hRoot;             // HKEY_LOCAL_MACHINE is read in every registry view
+    HKEY hRoot;
+    SourceViews eViews;
     const char* szKey;
     const char* szName;     // the value, the variable, or the folder below the Windows directory
     const char* szThen;     // a second variable, appended to the first
@@ -270,52 +278,52 @@ const char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 
 // Every place that names a folder no removal may take. A new source is a row.
 const ProtectedSource Sources[] = {
-    { SOURCE_WINDOWS, nullptr, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_TREE, "no component lives in Windows" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "SystemRoot", nullptr, FORM_FOLDER, REACH_TREE, "the Windows directory" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "windir", nullptr, FORM_FOLDER, REACH_TREE, "the Windows directory" },
-    { SOURCE_SYSTEM, nullptr, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_TREE, "the system directory" },
-    { SOURCE_WINDOWS_FOLDER, nullptr, nullptr, "system32", nullptr, FORM_FOLDER, REACH_TREE, "64-bit system files" },
-    { SOURCE_WINDOWS_FOLDER, nullptr, nullptr, "SysWOW64", nullptr, FORM_FOLDER, REACH_TREE, "32-bit system files" },
-    { SOURCE_WINDOWS_FOLDER, nullptr, nullptr, "TEMP", nullptr, FORM_FOLDER, REACH_TREE, "the launcher's fallback" },
-    { SOURCE_TEMP_PATH, nullptr, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the launcher copies here" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "TEMP", nullptr, FORM_FOLDER, REACH_UP, "temporary files" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "TMP", nullptr, FORM_FOLDER, REACH_UP, "temporary files" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "ProgramFilesDir", nullptr, FORM_FOLDER, REACH_UP, "programs" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "ProgramFilesDir (x86)", nullptr, FORM_FOLDER, REACH_UP, "32-bit programs" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "ProgramW6432Dir", nullptr, FORM_FOLDER, REACH_UP, "64-bit programs" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "CommonFilesDir", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "CommonFilesDir (x86)", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_VALUE, HKLM, PROGRAM_FILES_KEY, "CommonW6432Dir", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_EVERY_VALUE, HKLM, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the shell's folders" },
-    { SOURCE_EVERY_VALUE, HKCU, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the user's folders" },
-    { SOURCE_EVERY_VALUE, HKLM, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the shell's folders" },
-    { SOURCE_EVERY_VALUE, HKCU, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the user's folders" },
-    { SOURCE_VALUE, HKLM, PROFILE_LIST_KEY, "ProfilesDirectory", nullptr, FORM_EXPAND, REACH_UP, "users' profiles" },
-    { SOURCE_VALUE, HKLM, PROFILE_LIST_KEY, "Default", nullptr, FORM_EXPAND, REACH_UP, "new users' profile" },
-    { SOURCE_VALUE, HKLM, PROFILE_LIST_KEY, "Public", nullptr, FORM_EXPAND, REACH_UP, "shared documents" },
-    { SOURCE_VALUE, HKLM, PROFILE_LIST_KEY, "ProgramData", nullptr, FORM_EXPAND, REACH_UP, "programs' data" },
-    { SOURCE_SUBKEY_VALUE, HKLM, PROFILE_LIST_KEY, "ProfileImagePath", nullptr, FORM_EXPAND, REACH_UP, "a user's profile" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "ProgramFiles", nullptr, FORM_FOLDER, REACH_UP, "programs" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "ProgramFiles(x86)", nullptr, FORM_FOLDER, REACH_UP, "32-bit programs" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "ProgramW6432", nullptr, FORM_FOLDER, REACH_UP, "64-bit programs" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "CommonProgramFiles", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "CommonProgramFiles(x86)", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "CommonProgramW6432", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "ProgramData", nullptr, FORM_FOLDER, REACH_UP, "programs' data" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "ALLUSERSPROFILE", nullptr, FORM_FOLDER, REACH_UP, "programs' data" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "PUBLIC", nullptr, FORM_FOLDER, REACH_UP, "shared documents" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "APPDATA", nullptr, FORM_FOLDER, REACH_UP, "the user's settings" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "LOCALAPPDATA", nullptr, FORM_FOLDER, REACH_UP, "the user's settings" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "USERPROFILE", nullptr, FORM_FOLDER, REACH_UP, "the user's profile" },
-    { SOURCE_VARIABLE, nullptr, nullptr, "HOMEDRIVE", "HOMEPATH", FORM_FOLDER, REACH_UP, "the user's home" },
+    { SOURCE_WINDOWS, nullptr, OWN_VIEW, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_TREE, "no component lives in Windows" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "SystemRoot", nullptr, FORM_FOLDER, REACH_TREE, "the Windows directory" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "windir", nullptr, FORM_FOLDER, REACH_TREE, "the Windows directory" },
+    { SOURCE_SYSTEM, nullptr, OWN_VIEW, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_TREE, "the system directory" },
+    { SOURCE_WINDOWS_FOLDER, nullptr, OWN_VIEW, nullptr, "system32", nullptr, FORM_FOLDER, REACH_TREE, "64-bit system files" },
+    { SOURCE_WINDOWS_FOLDER, nullptr, OWN_VIEW, nullptr, "SysWOW64", nullptr, FORM_FOLDER, REACH_TREE, "32-bit system files" },
+    { SOURCE_WINDOWS_FOLDER, nullptr, OWN_VIEW, nullptr, "TEMP", nullptr, FORM_FOLDER, REACH_TREE, "the launcher's fallback" },
+    { SOURCE_TEMP_PATH, nullptr, OWN_VIEW, nullptr, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the launcher copies here" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "TEMP", nullptr, FORM_FOLDER, REACH_UP, "temporary files" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "TMP", nullptr, FORM_FOLDER, REACH_UP, "temporary files" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "ProgramFilesDir", nullptr, FORM_FOLDER, REACH_UP, "programs" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "ProgramFilesDir (x86)", nullptr, FORM_FOLDER, REACH_UP, "32-bit programs" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "ProgramW6432Dir", nullptr, FORM_FOLDER, REACH_UP, "64-bit programs" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "CommonFilesDir", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "CommonFilesDir (x86)", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "CommonW6432Dir", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_EVERY_VALUE, HKLM, ALL_VIEWS, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the shell's folders" },
+    { SOURCE_EVERY_VALUE, HKCU, OWN_VIEW, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the user's folders" },
+    { SOURCE_EVERY_VALUE, HKLM, ALL_VIEWS, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the shell's folders" },
+    { SOURCE_EVERY_VALUE, HKCU, OWN_VIEW, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the user's folders" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "ProfilesDirectory", nullptr, FORM_EXPAND, REACH_UP, "users' profiles" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "Default", nullptr, FORM_EXPAND, REACH_UP, "new users' profile" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "Public", nullptr, FORM_EXPAND, REACH_UP, "shared documents" },
+    { SOURCE_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "ProgramData", nullptr, FORM_EXPAND, REACH_UP, "programs' data" },
+    { SOURCE_SUBKEY_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "ProfileImagePath", nullptr, FORM_EXPAND, REACH_UP, "a user's profile" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "ProgramFiles", nullptr, FORM_FOLDER, REACH_UP, "programs" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "ProgramFiles(x86)", nullptr, FORM_FOLDER, REACH_UP, "32-bit programs" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "ProgramW6432", nullptr, FORM_FOLDER, REACH_UP, "64-bit programs" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "CommonProgramFiles", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "CommonProgramFiles(x86)", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "CommonProgramW6432", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "ProgramData", nullptr, FORM_FOLDER, REACH_UP, "programs' data" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "ALLUSERSPROFILE", nullptr, FORM_FOLDER, REACH_UP, "programs' data" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "PUBLIC", nullptr, FORM_FOLDER, REACH_UP, "shared documents" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "APPDATA", nullptr, FORM_FOLDER, REACH_UP, "the user's settings" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "LOCALAPPDATA", nullptr, FORM_FOLDER, REACH_UP, "the user's settings" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "USERPROFILE", nullptr, FORM_FOLDER, REACH_UP, "the user's profile" },
+    { SOURCE_VARIABLE, nullptr, OWN_VIEW, nullptr, "HOMEDRIVE", "HOMEPATH", FORM_FOLDER, REACH_UP, "the user's home" },
     // Other programs: their folders, and every folder that holds one.
-    { SOURCE_SUBKEY_VALUE, HKLM, UNINSTALL_KEY, "InstallLocation", nullptr, FORM_FOLDER, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKLM, UNINSTALL_KEY, "UninstallString", nullptr, FORM_COMMAND, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKLM, UNINSTALL_KEY, "DisplayIcon", nullptr, FORM_COMMAND, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKCU, UNINSTALL_KEY, "InstallLocation", nullptr, FORM_FOLDER, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKCU, UNINSTALL_KEY, "UninstallString", nullptr, FORM_COMMAND, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKCU, UNINSTALL_KEY, "DisplayIcon", nullptr, FORM_COMMAND, REACH_UP, "another program" },
-    { SOURCE_SUBKEY_VALUE, HKLM, MakerKey, "InstallPath", nullptr, FORM_FILE, REACH_UP, "the maker's other product" },
+    { SOURCE_SUBKEY_VALUE, HKLM, ALL_VIEWS, UNINSTALL_KEY, "InstallLocation", nullptr, FORM_FOLDER, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKLM, ALL_VIEWS, UNINSTALL_KEY, "UninstallString", nullptr, FORM_COMMAND, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKLM, ALL_VIEWS, UNINSTALL_KEY, "DisplayIcon", nullptr, FORM_COMMAND, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKCU, OWN_VIEW, UNINSTALL_KEY, "InstallLocation", nullptr, FORM_FOLDER, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKCU, OWN_VIEW, UNINSTALL_KEY, "UninstallString", nullptr, FORM_COMMAND, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKCU, OWN_VIEW, UNINSTALL_KEY, "DisplayIcon", nullptr, FORM_COMMAND, REACH_UP, "another program" },
+    { SOURCE_SUBKEY_VALUE, HKLM, ALL_VIEWS, MakerKey, "InstallPath", nullptr, FORM_FILE, REACH_UP, "the maker's other product" },
 };
 
 #undef HKLM
@@ -551,8 +559,7 @@ void ProtectedFolders::Add_Source(const ProtectedSource& source, const REGSAM (&
         }
         break;
     default:
-        // HKEY_CURRENT_USER is the same in both views.
-        for (int i = 0; i < (source.hRoot == HKEY_LOCAL_MACHINE ? nViews : 1); ++i)
+        for (int i = 0; i < (source.eViews == ALL_VIEWS ? nViews : 1); ++i)
         {
             HKEY hKey;
             REGSAM samAccess = KEY_QUERY_VALUE | (source.eKind == SOURCE_SUBKEY_VALUE ? KEY_ENUMERATE_SUB_KEYS : 0);
