@@ -53,8 +53,12 @@ bool Enable_Backup_Privilege()
 }
 
 bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, const std::string& sPath,
-                const std::string& sSkip, const std::string& sDumpFile, REGSAM samView = 0)
+                const std::string& sSkip, const std::string& sDumpFile)
 {
+    // On 64-bit Windows the 64-bit view holds the 32-bit one as its
+    // Wow6432Node keys (HKLM\SOFTWARE\Wow6432Node, ...\Classes\Wow6432Node):
+    // saved from there, the branch has both views.
+    REGSAM samView = Is_64_Bit_Windows() ? KEY_WOW64_64KEY : 0;
     HKEY hKey;
     if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_READ | samView, &hKey) != ERROR_SUCCESS)
         return false;
@@ -119,15 +123,16 @@ MachineState Machine_State()
             state.insert("(HKLM\\SOFTWARE could not be read)");
         if (!Add_Branch(&state, HKEY_CURRENT_USER, "HKCU\\Software", "Software", "Wine", dump / "user.reg"))
             state.insert("(HKCU\\Software could not be read)");
-        // On 64-bit Windows also the 64-bit view, whose Wow6432Node is the
-        // view read above.
-        BOOL bWow64 = FALSE;
-        if (IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64
-            && !Add_Branch(&state, HKEY_LOCAL_MACHINE, "HKLM64\\SOFTWARE", "SOFTWARE", "Wow6432Node",
-                           dump / "software64.reg", KEY_WOW64_64KEY))
-            state.insert("(the 64-bit view of HKLM\\SOFTWARE could not be read)");
     }
+    // Every file as it is on the disk: a 32-bit program under WoW64 sees
+    // SysWOW64 in the system directory's place unless it says otherwise.
+    PVOID pRedirection = nullptr;
+    bool bUnredirected = Is_64_Bit_Windows() && Wow64DisableWow64FsRedirection(&pRedirection);
+    if (Is_64_Bit_Windows() && !bUnredirected)
+        state.insert("(the file system redirection could not be switched off)");
     Add_Tree(&state, "C:");
+    if (bUnredirected)
+        Wow64RevertWow64FsRedirection(pRedirection);
     return state;
 }
 

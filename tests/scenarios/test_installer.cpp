@@ -59,7 +59,11 @@ const InstallCase InstallCases[] = {
                   "Folder Reach A Size Of 120\\Quilan", true, nullptr, false, false },
     // Another product uses the component: the warning comes first.
     { "used_by_a_product", nullptr, false, "Zerovo", false, false },
-    // Folders others use: on 64-bit Windows the first is the 64-bit one.
+};
+
+// Folders others use, given with /D=: on 64-bit Windows the first is the
+// 64-bit one. The installer appends the maker's folders to each.
+const InstallCase SharedInstallCases[] = {
     { "program_files", "C:\\Program Files", true, nullptr, true, false },
     { "program_files_x86", "C:\\Program Files (x86)", true, nullptr, true, false },
     { "common_files", "C:\\Program Files\\Common Files", true, nullptr, true, false },
@@ -72,6 +76,13 @@ const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
     { "default", "" },
+    { "win10", "win10" },
+};
+
+// Where the folder does not depend on the version: the NT family's newest.
+const VersionCase NewestVersions[] = {
+    { "default", "" },
+    { "win10", "win10" },
 };
 
 typedef std::tuple<InstallCase, VersionCase> InstallParam;
@@ -79,6 +90,13 @@ typedef std::tuple<InstallCase, VersionCase> InstallParam;
 std::string Parent_Of(const std::string& sPath)
 {
     return sPath.substr(0, sPath.find_last_of('\\'));
+}
+
+// The installer's default folder, below the Program Files directory of the
+// registry view it reads: on 64-bit Windows the 32-bit one.
+std::string Default_Folder()
+{
+    return Is_64_Bit_Windows() ? "C:\\Program Files (x86)\\Kelvarin\\Quilan" : "C:\\Program Files\\Kelvarin\\Quilan";
 }
 
 std::string Setup_Exe()
@@ -129,9 +147,7 @@ protected:
     void SetUp() override
     {
         const InstallCase& c = std::get<0>(GetParam());
-        std::string sProgramFiles;
-        Get_String(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", &sProgramFiles);
-        sGiven = c.szFolder ? c.szFolder : sProgramFiles + "\\Kelvarin\\Quilan";
+        sGiven = c.szFolder ? c.szFolder : Default_Folder();
         if (sGiven.back() == '\\')
             sGiven.pop_back();
         sFolder = c.bShared ? sGiven + "\\Kelvarin\\Quilan" : sGiven;
@@ -139,6 +155,8 @@ protected:
         Clean();
         canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
                      System_Dir(false) + "\\Canary.txt" };
+        for (const std::string& sProgramFiles : Fixture_Program_Files_Folders())
+            canaries.push_back(sProgramFiles + "\\Canary.txt");
         if (c.bShared)
             canaries.push_back(sGiven + "\\Sweepnet Canary.txt");
         if (c.bOtherProgram)
@@ -289,8 +307,14 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     MachineState after = Machine_State();
 
+    // The state holds what the installer wrote where it wrote it: on 64-bit
+    // Windows in the 32-bit view, below Wow6432Node.
     std::vector<std::string> put = Only_In(installed, before);
-    for (const std::string& sPiece : std::vector<std::string>{ "key    HKLM\\SOFTWARE\\Kelvarin\\Quilan", "folder " + sFolder + "\\Classes" })
+    const std::string sView = Is_64_Bit_Windows() ? "\\Wow6432Node" : "";
+    for (const std::string& sPiece : std::vector<std::string>{
+             "key    HKLM\\SOFTWARE" + sView + "\\Kelvarin\\Quilan",
+             "key    HKLM\\SOFTWARE\\Classes" + sView + "\\CLSID\\" + FixtureClasses[0].szClsid,
+             "folder " + sFolder + "\\Classes" })
         EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
     EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
@@ -311,6 +335,9 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
 
 INSTANTIATE_TEST_SUITE_P(Setups, InstalledComponent,
                          ::testing::Combine(::testing::ValuesIn(InstallCases), ::testing::ValuesIn(VersionCases)),
+                         Named_Case_Under<InstallCase>);
+INSTANTIATE_TEST_SUITE_P(SharedFolders, InstalledComponent,
+                         ::testing::Combine(::testing::ValuesIn(SharedInstallCases), ::testing::ValuesIn(NewestVersions)),
                          Named_Case_Under<InstallCase>);
 
 } // namespace
