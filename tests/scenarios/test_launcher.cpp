@@ -1020,9 +1020,12 @@ TEST_P(LauncherSecondRun, RemovesTheFirstRunsFolder)
 INSTANTIATE_TEST_SUITE_P(Runs, LauncherSecondRun, ::testing::ValuesIn(SecondRunCases), Named_Case<SecondRunCase>);
 
 // An uninstaller that runs from a folder of the launcher's name takes that
-// folder for a temporary directory: with "InstallPath" naming a file in it,
-// or missing (the uninstaller then takes its own folder), there is no
-// component directory, and nothing is removed.
+// folder for a temporary directory, a protected folder. With "InstallPath"
+// missing (the uninstaller then takes its own folder) there is no component
+// directory and nothing is removed. With "InstallPath" naming a file in it,
+// the component counts as installed straight into a protected folder: only
+// its listed files go (the running uninstaller cannot), the folder and
+// what is not listed stay, and the box names the folder.
 struct OwnFolderCase
 {
     const char* szName;
@@ -1038,27 +1041,38 @@ class LauncherOwnFolder : public LauncherScenario, public ::testing::WithParamIn
 {
 };
 
-TEST_P(LauncherOwnFolder, IsNoComponentDirectory)
+TEST_P(LauncherOwnFolder, IsProtectedAsATemporaryDirectory)
 {
+    const OwnFolderCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Install());
     const std::string sFolder = Temp_Dir() + "Sweepnet-00C0FFEE";
     ASSERT_TRUE(CreateDirectoryA(sFolder.c_str(), nullptr));
     const std::string sCopy = sFolder + "\\Sweepnet.exe";
     ASSERT_TRUE(CopyFileA(Sweepnet_Exe().c_str(), sCopy.c_str(), FALSE));
-    // A list there would name the uninstaller itself and a canary.
-    ASSERT_TRUE(Write_File(sFolder + "\\Sweepnet.RML", "Sweepnet.exe\r\nCanary.txt\r\n"));
-    ASSERT_TRUE(Write_File(sFolder + "\\Canary.txt", "stays\r\n"));
+    ASSERT_TRUE(Write_File(sFolder + "\\Sweepnet.RML", "Sweepnet.exe\r\nListed.txt\r\n"));
+    ASSERT_TRUE(Write_File(sFolder + "\\Listed.txt", "listed\r\n"));
+    ASSERT_TRUE(Write_File(sFolder + "\\Other.txt", "not listed\r\n"));
     ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                           GetParam().bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone.exe"));
-    ScenarioResult run = Run_Scenario(Quote(sCopy), { "ok" });
+                           c.bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone.exe"));
+    ScenarioResult run = Run_Scenario(Quote(sCopy), c.bInstallPathInIt ? std::vector<std::string>{ "press 100", "ok" }
+                                                                        : std::vector<std::string>{ "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(1u, dialogs.size());
-    Expect_Box(*dialogs[0], UninstCaption, NoGameDir);
-    EXPECT_EQ(3u, Entries_Of(sFolder).size());
-    EXPECT_EQ("stays\r\n", Bytes_Of(sFolder + "\\Canary.txt"));
-    Expect_Nothing_Removed(options);
+    ASSERT_EQ(c.bInstallPathInIt ? 2u : 1u, dialogs.size());
+    EXPECT_TRUE(File_Exists(sCopy));
+    EXPECT_EQ("not listed\r\n", Bytes_Of(sFolder + "\\Other.txt"));
+    EXPECT_TRUE(File_Exists(sFolder + "\\Sweepnet.RML"));
+    if (!c.bInstallPathInIt)
+    {
+        Expect_Box(*dialogs[0], UninstCaption, NoGameDir);
+        EXPECT_EQ("listed\r\n", Bytes_Of(sFolder + "\\Listed.txt"));
+        Expect_Nothing_Removed(options);
+        return;
+    }
+    Expect_Box(*dialogs[1], UninstCaption, Not_All_Removed(sFolder));
+    EXPECT_FALSE(File_Exists(sFolder + "\\Listed.txt"));
+    EXPECT_TRUE(Dir_Exists(Fixture_Component_Dir(options))) << "the component directory of the fixture is not this one";
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallPaths, LauncherOwnFolder, ::testing::ValuesIn(OwnFolderCases),
