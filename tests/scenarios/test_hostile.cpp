@@ -178,8 +178,8 @@ protected:
     {
         for (const std::string& sPath : extraFiles)
             DeleteFileA(sPath.c_str());
-        for (const std::string& sDir : extraDirs)
-            RemoveDirectoryA(sDir.c_str());
+        for (auto it = extraDirs.rbegin(); it != extraDirs.rend(); ++it)
+            RemoveDirectoryA(it->c_str());
         Clean_Fixture(options);
         DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
     }
@@ -237,13 +237,14 @@ protected:
     // the folder above it.
     void Plant_Outside(const std::string& sFolder)
     {
-        if (!Dir_Exists(sFolder))
-        {
-            ASSERT_TRUE(Make_Dirs(sFolder)) << sFolder;
-            extraDirs.push_back(sFolder);
-        }
-        ASSERT_NO_FATAL_FAILURE(Plant(sFolder + "\\Sweepnet Canary.sys", "another program's file\r\n"));
         std::string sAbove = sFolder.substr(0, sFolder.rfind('\\'));
+        for (const std::string& sDir : { sAbove, sFolder })
+            if (!Dir_Exists(sDir))
+            {
+                ASSERT_TRUE(Make_Dirs(sDir)) << sDir;
+                extraDirs.push_back(sDir);
+            }
+        ASSERT_NO_FATAL_FAILURE(Plant(sFolder + "\\Sweepnet Canary.sys", "another program's file\r\n"));
         ASSERT_NO_FATAL_FAILURE(Plant(sAbove + "\\Sweepnet Canary Above.txt", "another program's file\r\n"));
     }
 
@@ -334,7 +335,7 @@ protected:
 
     FixtureOptions options;
     std::vector<std::string> extraFiles;
-    std::vector<std::string> extraDirs;     // made for the test's own files
+    std::vector<std::string> extraDirs;     // made for the test's own files, outermost first
     std::vector<FixtureCanary> planted;
 };
 

@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "registry.h"
+
 bool Create_Key(HKEY hRoot, const std::string& sPath)
 {
     HKEY hKey;
@@ -151,6 +153,12 @@ bool Is_Link(HKEY hRoot, const std::string& sPath)
 
 std::string Machine_Key_Path(const std::string& sPath)
 {
+    // A 32-bit program on 64-bit Windows reads and writes SOFTWARE in its
+    // Wow6432Node view; a link must lead where the test's keys are.
+    REGSAM samViews[2];
+    const std::string sSoftware = "SOFTWARE\\";
+    if (Registry_Views(samViews) > 1 && lstrcmpiA(sPath.substr(0, sSoftware.size()).c_str(), sSoftware.c_str()) == 0)
+        return "\\Registry\\Machine\\Software\\Wow6432Node\\" + sPath.substr(sSoftware.size());
     return "\\Registry\\Machine\\" + sPath;
 }
 
