@@ -23,4 +23,9 @@ void Expect_Component_Removed(const FixtureOptions& options,
                               const std::vector<std::string>& keptFiles = std::vector<std::string>(),
                               const std::vector<std::string>& keptLinks = std::vector<std::string>());
 
+// The component installed into a folder shared with others: its keys,
+// entries, classes and link folder are gone, the canaries and others' pieces
+// are intact; what is left in the folder itself is the caller's to check.
+void Expect_Listed_Removed(const FixtureOptions& options);
+
 #endif
