@@ -1,6 +1,8 @@
 #include "keys.h"
 
-#include "registry.h"
+#include <string.h>
+
+#include "files.h"
 
 bool Create_Key(HKEY hRoot, const std::string& sPath)
 {
@@ -153,13 +155,18 @@ bool Is_Link(HKEY hRoot, const std::string& sPath)
 
 std::string Machine_Key_Path(const std::string& sPath)
 {
-    // A 32-bit program on 64-bit Windows reads and writes SOFTWARE in its
-    // Wow6432Node view; a link must lead where the test's keys are.
-    REGSAM samViews[2];
-    const std::string sSoftware = "SOFTWARE\\";
-    if (Registry_Views(samViews) > 1 && lstrcmpiA(sPath.substr(0, sSoftware.size()).c_str(), sSoftware.c_str()) == 0)
-        return "\\Registry\\Machine\\Software\\Wow6432Node\\" + sPath.substr(sSoftware.size());
-    return "\\Registry\\Machine\\" + sPath;
+    std::string sNtPath = sPath;
+    if (Is_64_Bit_Windows())
+        for (const char* szBranch : { "SOFTWARE\\Classes\\", "SOFTWARE\\" })
+        {
+            size_t n = strlen(szBranch);
+            if (sPath.size() > n && lstrcmpiA(sPath.substr(0, n).c_str(), szBranch) == 0)
+            {
+                sNtPath = sPath.substr(0, n) + "Wow6432Node\\" + sPath.substr(n);
+                break;
+            }
+        }
+    return "\\Registry\\Machine\\" + sNtPath;
 }
 
 void Delete_Tree(HKEY hRoot, const std::string& sPath)
