@@ -593,20 +593,24 @@ TEST_P(StartMenuLinkFolder, IsTheComponentsOnlyBelowAStartMenuFolder)
     ASSERT_TRUE(nShort > 0 && nShort < sizeof(szShort));
     std::string sTop = scratch.Path().substr(0, scratch.Path().find('\\', 3));
 
+    // Each value as the prefix had it, saved before anything changes and put
+    // back last saved first, so that every value ends as it was.
     std::vector<std::unique_ptr<SavedValue>> saved;
+    saved.emplace_back(new SavedValue(c.hRoot, SHELL_FOLDERS, c.szValue));
     for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
         for (const char* szValue : StartMenuValues)
-        {
             saved.emplace_back(new SavedValue(hRoot, SHELL_FOLDERS, szValue));
+    for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
+        for (const char* szValue : StartMenuValues)
             Delete_Value(hRoot, SHELL_FOLDERS, szValue);
-        }
-    saved.emplace_back(new SavedValue(c.hRoot, SHELL_FOLDERS, c.szValue));
     std::string sValue = Replace(Replace(Replace(c.sValueText, "<scratch>", scratch.Path()), "<short>", szShort),
                                  "<top>", sTop);
     ASSERT_TRUE(Set_String(c.hRoot, SHELL_FOLDERS, c.szValue, sValue));
 
     std::string sLinkDir = Replace(c.sLinkDir, "<scratch>", scratch.Path());
     EXPECT_EQ(c.bOwn, Is_Own_Link_Folder(sLinkDir.c_str())) << sLinkDir << " with " << c.szValue << " = " << sValue;
+    while (!saved.empty())
+        saved.pop_back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartMenuLinkFolder, ::testing::ValuesIn(startMenuCases), Named_Case<StartMenuCase>);
