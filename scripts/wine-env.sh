@@ -16,6 +16,7 @@ export WINEARCH=win32
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
 export WINEDEBUG=-all
+. "$here/scripts/dialog-font.sh"
 xvfb_pid=
 wine_env_started=
 
@@ -74,7 +75,9 @@ make_prefix() {
     ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
     # A prefix made before its shell folders were made folders.
     keep_shell_folders_inside "$WINEPREFIX"
-    check_shell_folders "$WINEPREFIX"
+    check_shell_folders "$WINEPREFIX" || return 1
+    # Copies of the prefix must find the choice in its files.
+    choose_dialog_font "" && wineserver -w
 }
 
 start_xvfb() {
