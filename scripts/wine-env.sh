@@ -2,16 +2,20 @@
 #   start_wine_env  makes the prefix when missing, starts Xvfb on a free
 #                   display and keeps the prefix's wineserver up;
 #   stop_wine_env   stops exactly what start_wine_env started.
-#   start_wine_pool N KEEPER  makes the prefix when missing and N copies of
-#                   it, each with its own Xvfb, wineserver and desktop, held
+#   start_wine_pool N N64 KEEPER  makes both test prefixes when missing and
+#                   copies of them, N of the 32-bit one and N64 of the 64-bit
+#                   one, each with its own Xvfb, wineserver and desktop, held
 #                   by the program KEEPER (the test run's pool);
 #   stop_wine_pool  stops them and removes the copies.
-# Set SWEEPNET_WINEPREFIX to use another prefix, and SWEEPNET_OWN_DISPLAY=1
-# to show the windows on the caller's DISPLAY instead of a private Xvfb.
+# Set SWEEPNET_WINEPREFIX to use another prefix, SWEEPNET_WINEARCH=win64 to
+# make it a 64-bit one (win32 by default), and SWEEPNET_OWN_DISPLAY=1 to
+# show the windows on the caller's DISPLAY instead of a private Xvfb.
 
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 export SWEEPNET_WINEPREFIX="$WINEPREFIX"
-export WINEARCH=win32
+export WINEARCH="${SWEEPNET_WINEARCH:-win32}"
+# The test run's 64-bit prefix, where the 32-bit programs run under WoW64.
+SWEEPNET_WINEPREFIX64="${SWEEPNET_WINEPREFIX64:-$here/build/wine-prefix64}"
 # No menu entries of the desktop for the shortcuts that programs make: they
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
@@ -134,19 +138,62 @@ stop_wine_env() {
 }
 
 # --- the test run's pool -------------------------------------------------------
-# Slot K is $SWEEPNET_WINE_POOL/pK: prefix/ (a copy of the prefix), display
-# (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper wrote).
-# scripts/wine-run.sh finds the slot that CTest gave a test there.
+# Slot ID is $SWEEPNET_WINE_POOL/ID: prefix/ (a copy of a test prefix),
+# display (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper
+# wrote). The copies of the 32-bit prefix are p0, p1, ..., those of the
+# 64-bit one p64_0, p64_1, ...; scripts/wine-run.sh finds the slot that CTest
+# gave a test there.
 export SWEEPNET_WINE_POOL="${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"
 wine_pool_ours=
 
-# Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay there.
+# Makes the prefix $1 of the kind $2 (win32 or win64) when it is missing,
+# in a subshell of its own.
+make_prefix_of() (
+    export WINEPREFIX="$1" WINEARCH="$2"
+    make_prefix
+)
+
+# Copies the prefix $1 to $2. The files of Wine's system folders (system32,
+# syswow64: its DLLs, programs, drivers and code pages, 1.2 GB of a 64-bit
+# prefix's 1.3 and 0.5 of a 32-bit one's 0.6) are hard links to the
+# prefix's own: a test adds files there and deletes some, which takes only
+# the copy's link, but never writes into one. The rest is the copy's own.
+copy_prefix() {
+    copy_prefix_level "$1" "$2" ""
+}
+
+copy_prefix_level() {
+    mkdir "$2" || return 1
+    for entry in "$1"/* "$1"/.[!.]*; do
+        [ -e "$entry" ] || [ -L "$entry" ] || continue
+        name=${entry##*/}
+        case "$3$name" in
+            drive_c|drive_c/windows)
+                copy_prefix_level "$entry" "$2/$name" "$3$name/" || return 1
+                ;;
+            drive_c/windows/system32|drive_c/windows/syswow64)
+                cp -al "$entry" "$2/$name" || return 1
+                # Only the program files are shared; a text such as
+                # drivers\etc\hosts is the copy's own.
+                find "$2/$name" -type f ! -regex '.*\.\(acm\|ax\|com\|cpl\|dll\|drv\|exe\|mod\|nls\|ocx\|sys\|tlb\|vxd\)' \
+                    -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} + \
+                    || return 1
+                ;;
+            *)
+                cp -a "$entry" "$2/$name" || return 1
+                ;;
+        esac
+    done
+}
+
+# Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay
+# there. $1 the slot's id, $2 the keeper, $3 the prefix to copy, $4 its kind.
 start_pool_slot() {
-    slot="$SWEEPNET_WINE_POOL/p$1"
+    slot="$SWEEPNET_WINE_POOL/$1"
     mkdir -p "$slot"
-    cp -a "$WINEPREFIX" "$slot/prefix" || return 1
+    copy_prefix "$3" "$slot/prefix" || return 1
     check_shell_folders "$slot/prefix" || return 1
-    export WINEPREFIX="$slot/prefix"
+    export WINEPREFIX="$slot/prefix" WINEARCH="$4"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
     printf '%s\n' "$DISPLAY" >"$slot/display"
@@ -166,18 +213,37 @@ start_pool_slot() {
 }
 
 start_wine_pool() {
-    make_prefix || return 1
+    # Both prefixes at once when both are missing (about 20 s each).
+    make_prefix_of "$WINEPREFIX" win32 &
+    pid32=$!
+    pid64=
+    if [ "$2" -gt 0 ]; then
+        make_prefix_of "$SWEEPNET_WINEPREFIX64" win64 &
+        pid64=$!
+    fi
+    failed=
+    wait "$pid32" || failed=1
+    [ -z "$pid64" ] || wait "$pid64" || failed=1
+    if [ -n "$failed" ]; then
+        echo "wine-env: a test prefix could not be made" >&2
+        return 1
+    fi
     # What an interrupted run left.
     stop_wine_pool
     wine_pool_ours=1
-    k=0
     pids=
+    k=0
     while [ $k -lt "$1" ]; do
-        start_pool_slot $k "$2" &
+        start_pool_slot "p$k" "$3" "$WINEPREFIX" win32 &
         pids="$pids $!"
         k=$((k + 1))
     done
-    failed=
+    k=0
+    while [ $k -lt "$2" ]; do
+        start_pool_slot "p64_$k" "$3" "$SWEEPNET_WINEPREFIX64" win64 &
+        pids="$pids $!"
+        k=$((k + 1))
+    done
     for pid in $pids; do
         wait "$pid" || failed=1
     done

@@ -100,8 +100,9 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
         return;
     HKEY hKey;
-    // As itself: through a link the count would be written into its target.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+    // Key by key, as itself: through a link the count would be written into
+    // its target.
+    if (Open_Key_Path(HKEY_LOCAL_MACHINE, szKey, KEY_ALL_ACCESS, KEY_PATH_LAST_MAY_BE_LINK, &hKey) != ERROR_SUCCESS)
         return;
 
     // Read beside the caller's count rather than into it: a failed read may

@@ -52,9 +52,10 @@ rmdir "$user/Desktop" && ln -s "$scratch/home" "$user/Desktop"
 [ -d "$user/Desktop" ] && [ ! -L "$user/Desktop" ] || fail "the old prefix's Desktop is still a link"
 [ "$(cat "$scratch/home/file.txt" 2>/dev/null)" = kept ] || fail "the repair changed the home directory"
 
-# The test prefix and every copy of the pool.
+# The test prefixes and every copy of the pool.
 checked=0
-for prefix in "${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"/p*/prefix "$here/build/wine-prefix"; do
+for prefix in "${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"/p*/prefix "$here/build/wine-prefix" \
+    "$here/build/wine-prefix64"; do
     [ -d "$prefix" ] || continue
     checked=$((checked + 1))
     outside=$(. "$here/scripts/wine-env.sh"; links_out_of_prefix "$prefix")

@@ -55,8 +55,12 @@ bool Enable_Backup_Privilege()
 bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, const std::string& sPath,
                 const std::string& sSkip, const std::string& sDumpFile)
 {
+    // On 64-bit Windows the 64-bit view holds the 32-bit one as its
+    // Wow6432Node keys (HKLM\SOFTWARE\Wow6432Node, ...\Classes\Wow6432Node):
+    // saved from there, the branch has both views.
+    REGSAM samView = Is_64_Bit_Windows() ? KEY_WOW64_64KEY : 0;
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_READ | samView, &hKey) != ERROR_SUCCESS)
         return false;
     DeleteFileA(sDumpFile.c_str());
     LONG n = RegSaveKeyA(hKey, sDumpFile.c_str(), nullptr);
@@ -120,7 +124,15 @@ MachineState Machine_State()
         if (!Add_Branch(&state, HKEY_CURRENT_USER, "HKCU\\Software", "Software", "Wine", dump / "user.reg"))
             state.insert("(HKCU\\Software could not be read)");
     }
+    // Every file as it is on the disk: a 32-bit program under WoW64 sees
+    // SysWOW64 in the system directory's place unless it says otherwise.
+    PVOID pRedirection = nullptr;
+    bool bUnredirected = Is_64_Bit_Windows() && Wow64DisableWow64FsRedirection(&pRedirection);
+    if (Is_64_Bit_Windows() && !bUnredirected)
+        state.insert("(the file system redirection could not be switched off)");
     Add_Tree(&state, "C:");
+    if (bUnredirected)
+        Wow64RevertWow64FsRedirection(pRedirection);
     return state;
 }
 

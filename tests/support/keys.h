@@ -13,7 +13,8 @@ bool Set_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, D
 bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue);
 bool Get_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD* pdwValue);
 bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName);
-bool Key_Exists(HKEY hRoot, const std::string& sPath);
+// samView: KEY_WOW64_32KEY or KEY_WOW64_64KEY for a view of 64-bit Windows.
+bool Key_Exists(HKEY hRoot, const std::string& sPath, REGSAM samView = 0);
 bool Value_Exists(HKEY hRoot, const std::string& sPath, const std::string& sName);
 int Subkey_Count(HKEY hRoot, const std::string& sPath);     // -1 when the key is missing
 // Removes the key with everything below it. A registry link on the way down
