@@ -225,6 +225,10 @@ void Expect_Nothing_Started(const ScenarioResult& run, const StandinRecord& reco
     EXPECT_TRUE(record.Starts().empty());
 }
 
+// What a run that must start the uninstaller's copy waits for: the stand-in,
+// which may start and end in one moment.
+const std::vector<std::string> StandinStarts = { "Sweepnet.exe" };
+
 // The launcher ended with 0 and showed nothing; the stand-in ran once, from
 // Sweepnet.exe in a folder of the launcher's directly in sTempDir (ending
 // in a backslash), the only such folder there, which holds nothing else;
@@ -476,7 +480,7 @@ TEST_P(LauncherReceives, CopyPathAndSwitches)
     const ReceiveCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Install_With_Standin());
     ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + c.szArguments, {}, 30000,
-                                      { record.Variable() });
+                                      { record.Variable() }, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -505,7 +509,7 @@ TEST_F(LauncherScenario, SwitchesThatDoNotFitAreLeftOutWholeFromTheLast)
         sArguments += " " + switches.back();
     }
     ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + sArguments, {}, 30000,
-                                      { record.Variable() });
+                                      { record.Variable() }, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -549,7 +553,7 @@ struct CandidateCase
     bool bInComponent;
     bool bInParent;
     bool bBeside;
-    bool bDeepLauncher;     // the launcher's own path is longer than an argument slot
+    const char* szLauncherBelow;    // folders between the scratch directory and the launcher, or null
     Source expected;
 };
 
@@ -558,16 +562,25 @@ void PrintTo(const CandidateCase& c, std::ostream* os)
     *os << c.szName;
 }
 
+// A name of 8.3 form is its own short form, so that ten of them give a short
+// path as long as the long one.
+const char LongName[] = "\\A Directory Whose Name Alone Is Longer Than Any Argument Slot Holds";
+const char ManyLevels[] = "\\Levels01\\Levels02\\Levels03\\Levels04\\Levels05\\Levels06\\Levels07\\Levels08"
+                          "\\Levels09\\Levels10";
+
 const CandidateCase CandidateCases[] = {
-    { "file_in_component", FILE_IN_COMPONENT, true, true, true, false, FROM_COMPONENT },
-    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, false, FROM_BESIDE },
-    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, false, FROM_PARENT },
-    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, false, FROM_BESIDE },
-    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, false, FROM_COMPONENT },
-    { "bare_file_name", BARE_NAME, true, true, true, false, FROM_BESIDE },
-    { "no_value", NO_VALUE, true, true, true, false, FROM_BESIDE },
-    { "no_value_deep_launcher", NO_VALUE, true, true, true, true, FROM_BESIDE },
-    { "nowhere", FILE_IN_COMPONENT, false, false, false, false, FROM_NOWHERE },
+    { "file_in_component", FILE_IN_COMPONENT, true, true, true, nullptr, FROM_COMPONENT },
+    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, nullptr, FROM_BESIDE },
+    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, nullptr, FROM_PARENT },
+    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, nullptr, FROM_BESIDE },
+    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, nullptr, FROM_COMPONENT },
+    { "bare_file_name", BARE_NAME, true, true, true, nullptr, FROM_BESIDE },
+    { "no_value", NO_VALUE, true, true, true, nullptr, FROM_BESIDE },
+    { "no_value_deep_launcher", NO_VALUE, true, true, true, LongName, FROM_BESIDE },
+    // Even the short form of the launcher's path is longer than an argument
+    // slot: its own folder is still known.
+    { "no_value_launcher_short_path_too_long", NO_VALUE, true, true, true, ManyLevels, FROM_BESIDE },
+    { "nowhere", FILE_IN_COMPONENT, false, false, false, nullptr, FROM_NOWHERE },
 };
 
 class LauncherCandidate : public LauncherScenario, public ::testing::WithParamInterface<CandidateCase>
@@ -602,9 +615,9 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
     }
     ScratchDir scratch;
     std::string sLauncherDir = scratch.Path();
-    if (c.bDeepLauncher)
+    if (c.szLauncherBelow)
     {
-        sLauncherDir += "\\A Directory Whose Name Alone Is Longer Than Any Argument Slot Holds";
+        sLauncherDir += c.szLauncherBelow;
         ASSERT_TRUE(Make_Dirs(sLauncherDir));
     }
     std::string sLauncher = sLauncherDir + "\\Hopstart.exe";
@@ -622,7 +635,8 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
         }
     }
 
-    ScenarioResult run = Run_Scenario(Quote(sLauncher), { "ok" }, 30000, { record.Variable() });
+    ScenarioResult run = Run_Scenario(Quote(sLauncher), { "ok" }, 30000, { record.Variable() },
+                                      c.expected == FROM_NOWHERE ? std::vector<std::string>() : StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     if (c.expected == FROM_NOWHERE)
@@ -657,10 +671,11 @@ protected:
 
     // The launcher in the component directory, run with TMP and TEMP set to
     // sTemp.
-    ScenarioResult Run_With_Temp(const std::string& sTemp, const std::vector<std::string>& answers)
+    ScenarioResult Run_With_Temp(const std::string& sTemp, const std::vector<std::string>& answers,
+                                 const std::vector<std::string>& expected = {})
     {
         return Run_Scenario(Quote(Component_File("Hopstart.exe")), answers, 30000,
-                            { record.Variable(), { "TMP", sTemp }, { "TEMP", sTemp } });
+                            { record.Variable(), { "TMP", sTemp }, { "TEMP", sTemp } }, expected);
     }
 };
 
@@ -686,7 +701,7 @@ TEST_P(LauncherMissingTemp, GivesWayToWindowsTemp)
 {
     ScratchDir parent;
     std::string sTemp = parent / GetParam().szBelow;
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -731,7 +746,7 @@ TEST_F(LauncherTempDir, WindowsTempThatCannotBeMadeIsReported)
 // copy goes to TEMP below the Windows directory instead of onto itself.
 TEST_F(LauncherTempDir, SourceDirectoryGivesWayToWindowsTemp)
 {
-    ScenarioResult run = Run_With_Temp(Fixture_Component_Dir(options), {});
+    ScenarioResult run = Run_With_Temp(Fixture_Component_Dir(options), {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -779,7 +794,7 @@ TEST_P(LauncherTempLength, StartsTheCopyFromWhereItFits)
     {
         ASSERT_TRUE(Make_Dirs(sTemp)) << sTemp;
     }
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -834,7 +849,7 @@ TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
     }
     if (c.bLower)
         CharLowerA(&sTemp[0]);
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy;
@@ -986,7 +1001,7 @@ TEST_P(LauncherSecondRun, RemovesTheFirstRunsFolder)
     const SecondRunCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Install_With_Standin());
     const std::string sLauncher = Quote(Component_File("Hopstart.exe"));
-    ScenarioResult first = Run_Scenario(sLauncher, {}, 30000, { record.Variable() });
+    ScenarioResult first = Run_Scenario(sLauncher, {}, 30000, { record.Variable() }, StandinStarts);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(first));
     std::string sFirst;
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(first, record, Temp_Dir(), Bytes_Of(Standin_Exe()), &sFirst));
@@ -998,7 +1013,7 @@ TEST_P(LauncherSecondRun, RemovesTheFirstRunsFolder)
         hHeld = CreateFileA(sFirst.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
     }
-    ScenarioResult second = Run_Scenario(sLauncher, {}, 30000, { record.Variable() });
+    ScenarioResult second = Run_Scenario(sLauncher, {}, 30000, { record.Variable() }, StandinStarts);
     if (hHeld != INVALID_HANDLE_VALUE)
         CloseHandle(hHeld);
     SCENARIO_TRACE(second);
