@@ -5,6 +5,7 @@
 #   start_wine_pool N KEEPER  makes the prefix when missing and N copies of
 #                   it, each with its own Xvfb, wineserver and desktop, held
 #                   by the program KEEPER (the test run's pool);
+#   refresh_pool_slot K KEEPER  gives slot K a fresh copy of the prefix (make soak);
 #   stop_wine_pool  stops them and removes the copies.
 # Set SWEEPNET_WINEPREFIX to use another prefix, and SWEEPNET_OWN_DISPLAY=1
 # to show the windows on the caller's DISPLAY instead of a private Xvfb.
@@ -102,15 +103,33 @@ stop_wine_env() {
 export SWEEPNET_WINE_POOL="${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"
 wine_pool_ours=
 
+# The prefix that the pool's slots are copies of.
+wine_clean_prefix="$WINEPREFIX"
+
 # Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay there.
 start_pool_slot() {
     slot="$SWEEPNET_WINE_POOL/p$1"
     mkdir -p "$slot"
-    cp -a "$WINEPREFIX" "$slot/prefix" || return 1
-    export WINEPREFIX="$slot/prefix"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
     printf '%s\n' "$DISPLAY" >"$slot/display"
+    refresh_pool_slot "$1" "$2"
+}
+
+# Slot K's prefix made anew as a copy of the clean one, with its wineserver
+# and its desktop (held by the program KEEPER) started; what ran there before
+# is ended first. Also in a subshell of its own.
+refresh_pool_slot() {
+    slot="$SWEEPNET_WINE_POOL/p$1"
+    if [ -d "$slot/prefix" ]; then
+        WINEPREFIX="$slot/prefix" wineserver -k 2>/dev/null || true
+        rm -rf "$slot/prefix"
+    fi
+    rm -f "$slot/desktop"
+    cp -a "$wine_clean_prefix" "$slot/prefix" || return 1
+    export WINEPREFIX="$slot/prefix"
+    DISPLAY=$(cat "$slot/display")
+    export DISPLAY
     wineserver -p
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1
     # Ended by the wineserver's end.

@@ -78,9 +78,10 @@ std::string Outside_Dir(const FixtureOptions& options)
     return Fixture_Maker_Dir(options) + "\\Shared";
 }
 
-// A shell link header (the fixed 76 bytes of every .lnk file) naming no target:
-// enough for a file that is only ever removed.
-std::string Link_Bytes()
+} // namespace
+
+// The fixed 76 bytes of every .lnk file.
+std::string Fixture_Link_Bytes()
 {
     static const unsigned char Header[] = {
         0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -89,6 +90,8 @@ std::string Link_Bytes()
     s.resize(76, '\0');
     return s;
 }
+
+namespace {
 
 // The folders made for canaries, which the clean removes when empty.
 std::vector<std::string> Canary_Folders(const FixtureOptions& options)
@@ -269,15 +272,15 @@ bool Install_Links(const FixtureOptions& options, std::string* psError)
         if (!Make_Dirs(sLinkDir))
             return Fail(psError, "cannot make " + sLinkDir);
         for (const std::string& sName : Fixture_Link_Files())
-            if (!Write_File(sLinkDir + "\\" + sName, Link_Bytes()))
+            if (!Write_File(sLinkDir + "\\" + sName, Fixture_Link_Bytes()))
                 bOk = Fail(psError, "cannot write " + sLinkDir + "\\" + sName);
     }
     if (options.bSiblingFolder)
     {
         bool bSibling = Make_Dirs(sPrograms + "\\Accessories")
-                     && Write_File(sPrograms + "\\Accessories\\Notepad.lnk", Link_Bytes())
+                     && Write_File(sPrograms + "\\Accessories\\Notepad.lnk", Fixture_Link_Bytes())
                      && Make_Dirs(sPrograms + "\\Kelvarin\\Zerovo")
-                     && Write_File(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", Link_Bytes());
+                     && Write_File(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", Fixture_Link_Bytes());
         if (!bSibling)
             bOk = Fail(psError, "cannot make the sibling folders");
     }
