@@ -6,7 +6,8 @@
 #               and uninstalls through the uninstall entry in a private prefix
 #   make installer  builds build/win32/bin/Quilan-Setup.exe with NSIS
 #   make fuzz   installs what is missing, runs each fuzz target FUZZ_RUNS times
-#   make soak   installs what is missing, generates SEEDS machines (default 1000;
+#   make soak   installs what is missing, generates SEEDS machines (default 1000 on
+#               each kind of prefix, KIND=32 or 64 for one;
 #               SEED=S replays one), installs and uninstalls the component on each
 #               and ends with the table of what was generated and what failed
 BUILD := build/win32
@@ -53,7 +54,7 @@ fuzz: deps
 
 soak: deps
 	$(MAKE) installer
-	SEEDS="$(SEEDS)" SEED="$(SEED)" ./scripts/soak.sh
+	SEEDS="$(SEEDS)" SEED="$(SEED)" KIND="$(KIND)" ./scripts/soak.sh
 
 clean:
 	rm -rf build

@@ -182,3 +182,10 @@ bool Join_Path(char* szPath, size_t cchPath, const char* szDir, const char* szNa
         szPath[0] = '\0';
     return bFits;
 }
+
+void Use_Backslashes(char* szPath)
+{
+    for (char* p = szPath; *p != '\0'; p = const_cast<char*>(Next_Character(p)))
+        if (*p == '/')
+            *p = '\\';
+}

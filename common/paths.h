@@ -40,6 +40,11 @@ bool Ends_With_Backslash(const char* szText);
 // False, with the path left whole, when it has no backslash.
 bool Cut_At_Last_Backslash(char* szPath);
 
+// Every slash of szPath made a backslash, in place: Windows takes both as a
+// separator, and the walks cut paths at backslashes only. A trail byte of a
+// double-byte character is never changed.
+void Use_Backslashes(char* szPath);
+
 // The directory of szPath, its drive and directory parts joined, ending with
 // a backslash whenever the path has a directory part. False, with szTarget
 // empty, when it does not fit.

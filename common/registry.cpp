@@ -24,6 +24,14 @@ bool Read_Text_Value(HKEY hKey, const char* szName, char (&szText)[PATH_SIZE], F
     return false;
 }
 
+bool Read_Path_Value(HKEY hKey, const char* szName, char (&szPath)[PATH_SIZE], FullValueRule eRule)
+{
+    if (!Read_Text_Value(hKey, szName, szPath, eRule))
+        return false;
+    Use_Backslashes(szPath);
+    return true;
+}
+
 LONG Subkey_Count(HKEY hKey, DWORD* pdwCount)
 {
     DWORD dwCount = 0;

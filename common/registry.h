@@ -21,6 +21,10 @@ enum FullValueRule
 // cut text is ever used.
 bool Read_Text_Value(HKEY hKey, const char* szName, char (&szText)[PATH_SIZE], FullValueRule eRule);
 
+// Read_Text_Value for a value that holds a path: its slashes are taken as
+// backslashes (Use_Backslashes), as Windows takes them.
+bool Read_Path_Value(HKEY hKey, const char* szName, char (&szPath)[PATH_SIZE], FullValueRule eRule);
+
 // The registry views that this 32-bit program reads, as the flags to add to
 // an open's access: its own view (0) everywhere, and on 64-bit Windows also
 // the 64-bit view (KEY_WOW64_64KEY), which Windows 95, 98 and NT 4 would

@@ -24,21 +24,31 @@ ctest --test-dir "$native" --output-on-failure "$@" || native_rc=$?
 # once as with 12, and each further prefix costs time to make and disk.
 jobs=${SWEEPNET_TEST_JOBS:-$(nproc)}
 [ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 12 ] || jobs=12
+# Copies of the 64-bit prefix: half as many, at least one; the tests that
+# run on it take less than half of the run's time (SWEEPNET_POOL64 sets
+# the number).
+jobs64=${SWEEPNET_POOL64:-$(( (jobs + 1) / 2 ))}
 
 trap stop_wine_pool EXIT
 trap 'stop_wine_pool; exit 130' INT TERM
-start_wine_pool "$jobs" "$build/tests/keepdesktop.exe"
+start_wine_pool "$jobs" "$jobs64" "$build/tests/keepdesktop.exe"
 
-# CTest hands each test under Wine one slot of the resource wine_prefix.
+# CTest hands each test under Wine one slot of the resource wine_prefix (a
+# copy of the 32-bit prefix) or wine_prefix64 (of the 64-bit one).
 spec="$SWEEPNET_WINE_POOL/resources.json"
-{
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine_prefix": ['
+slots() {
     k=0
-    while [ $k -lt "$jobs" ]; do
+    while [ $k -lt "$2" ]; do
         [ $k -eq 0 ] || printf ', '
-        printf '{"id": "p%d", "slots": 1}' $k
+        printf '{"id": "%s%d", "slots": 1}' "$1" $k
         k=$((k + 1))
     done
+}
+{
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine_prefix": ['
+    slots p "$jobs"
+    printf '], "wine_prefix64": ['
+    slots p64_ "$jobs64"
     printf ']}]}\n'
 } >"$spec"
 

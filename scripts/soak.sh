@@ -3,9 +3,11 @@
 # installed and uninstalled and judged by the oracle (tests/soak), in
 # parallel over a pool of prefixes; a progress line per machine, then the
 # closing table.
-#   SEEDS=N   seeds 1..N (default 1000)       SEED=S  only seed S (a replay;
-#             SEED="S T ..." several)
-#   SOAK_JOBS machines at once (default: one a core, at most 12)
+#   SEEDS=N   seeds 1..N (default 1000) on each kind of prefix
+#   SEED=S    only seed S (a replay; SEED="S T ..." several)
+#   KIND=32 or KIND=64   one kind of prefix only (default both)
+#   SOAK_JOBS machines at once (default: one a core, at most 12), shared
+#             between the kinds
 # Records, and the transcripts of failed machines, go to build/soak.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,50 +27,64 @@ fi
 count=$(wc -l <"$out/seeds")
 jobs=${SOAK_JOBS:-$(nproc)}
 [ -n "${SOAK_JOBS:-}" ] || [ "$jobs" -le 12 ] || jobs=12
-[ "$jobs" -le "$count" ] || jobs=$count
+case "${KIND:-both}" in
+    32) jobs32=$jobs; jobs64=0 ;;
+    64) jobs32=0; jobs64=$jobs ;;
+    *) jobs64=$((jobs / 2)); [ "$jobs64" -gt 0 ] || jobs64=1; jobs32=$((jobs - jobs64)); [ "$jobs32" -gt 0 ] || jobs32=1 ;;
+esac
+[ "$jobs32" -le "$count" ] || jobs32=$count
+[ "$jobs64" -le "$count" ] || jobs64=$count
+kinds=$( [ "$jobs32" -eq 0 ] || echo 32; [ "$jobs64" -eq 0 ] || echo 64 )
+total=$((count * $(echo $kinds | wc -w)))
 trap stop_wine_pool EXIT
 trap 'stop_wine_pool; exit 130' INT TERM
-make_prefix
 SWEEPNET_WINE_POOL="$here/build/soak-pool"
 export SWEEPNET_WINE_POOL
-start_wine_pool "$jobs" "$build/tests/keepdesktop.exe"
+start_wine_pool "$jobs32" "$jobs64" "$build/tests/keepdesktop.exe"
 
-kind=32
-echo "soak: $count seeds ($(head -n 1 "$out/seeds") to $(tail -n 1 "$out/seeds")) on the $kind-bit prefix, $jobs at once"
+echo "soak: $count seeds ($(head -n 1 "$out/seeds") to $(tail -n 1 "$out/seeds")) on the" $kinds "bit prefix, $jobs32 + $jobs64 at once"
 started=$(date +%s)
 
-# Worker K takes every seed whose line number N has N mod jobs = K; each
-# machine on a fresh copy of the prefix.
+# Worker K of a kind takes every seed whose line number N has N mod (that
+# kind's workers) = K; each machine on a fresh copy of that kind's prefix.
 worker() {
-    k=$1
+    kind=$1
+    k=$2
+    if [ "$kind" = 64 ]; then
+        id=p64_$k; workers=$jobs64; clean="$SWEEPNET_WINEPREFIX64"; arch=win64
+    else
+        id=p$k; workers=$jobs32; clean="$WINEPREFIX"; arch=win32
+    fi
+    slot="$SWEEPNET_WINE_POOL/$id"
     n=0
     for seed in $(cat "$out/seeds"); do
         n=$((n + 1))
-        if [ $((n % jobs)) -eq "$k" ]; then
-            if ! ( refresh_pool_slot "$k" "$build/tests/keepdesktop.exe" ); then
-                echo "result=error seconds=0 seed=$seed kind=$kind (no fresh prefix)" >>"$out/records.$k"
-                continue
-            fi
-            slot="$SWEEPNET_WINE_POOL/p$k"
-            run="SWEEPNET_WINEPREFIX=$slot/prefix DISPLAY=$(cat "$slot/display")"
-            locale=$(env $run "$here/scripts/wine-run.sh" "$tool" locale "$seed" | tr -d '\r')
-            transcript="Z:$(printf '%s' "$out/transcript.$kind.$seed.txt" | tr / '\\')"
-            env $run LC_ALL="$locale" SWEEPNET_TIMEOUT=600 "$here/scripts/wine-run.sh" "$tool" run "$seed" \
-                --transcript "$transcript" 2>/dev/null | tr -d '\r' >"$out/record.$k" || true
-            [ -s "$out/record.$k" ] || echo "result=error seconds=0 seed=$seed kind=$kind (the tool gave no record)" >"$out/record.$k"
-            cat "$out/record.$k" >>"$out/records.$k"
-            done_now=$(cat "$out"/records.* | grep -c '^result=' || true)
-            printf 'soak: [%d/%d] %s\n' "$done_now" "$count" "$(head -n 1 "$out/record.$k" | cut -c1-150)"
+        [ $((n % workers)) -eq "$k" ] || continue
+        if ! ( refresh_pool_slot "$id" "$build/tests/keepdesktop.exe" "$clean" "$arch" ); then
+            echo "result=error seconds=0 seed=$seed kind=$kind (no fresh prefix)" >>"$out/records.$id"
+            continue
         fi
+        run="SWEEPNET_WINEPREFIX=$slot/prefix DISPLAY=$(cat "$slot/display")"
+        locale=$(env $run "$here/scripts/wine-run.sh" "$tool" locale "$seed" | tr -d '\r')
+        transcript="Z:$(printf '%s' "$out/transcript.$kind.$seed.txt" | tr / '\\')"
+        env $run LC_ALL="$locale" SWEEPNET_TIMEOUT=600 "$here/scripts/wine-run.sh" "$tool" run "$seed" \
+            --transcript "$transcript" 2>/dev/null | tr -d '\r' >"$out/record.$id" || true
+        [ -s "$out/record.$id" ] || echo "result=error seconds=0 seed=$seed kind=$kind (the tool gave no record)" >"$out/record.$id"
+        cat "$out/record.$id" >>"$out/records.$id"
+        done_now=$(cat "$out"/records.* | grep -c '^result=' || true)
+        printf 'soak: [%d/%d] %s\n' "$done_now" "$total" "$(head -n 1 "$out/record.$id" | cut -c1-150)"
     done
 }
 
 pids=
-k=0
-while [ $k -lt "$jobs" ]; do
-    worker $k &
-    pids="$pids $!"
-    k=$((k + 1))
+for kind in $kinds; do
+    k=0
+    [ "$kind" = 64 ] && workers=$jobs64 || workers=$jobs32
+    while [ $k -lt "$workers" ]; do
+        worker "$kind" $k &
+        pids="$pids $!"
+        k=$((k + 1))
+    done
 done
 for pid in $pids; do
     wait "$pid" || true
@@ -78,7 +94,7 @@ cat "$out"/records.* >"$out/records.txt"
 
 # The closing table: machines and failures by each generated dimension, then
 # the totals and the times.
-awk -v wall="$wall" -v jobs="$jobs" '
+awk -v wall="$wall" -v jobs="$((jobs32 + jobs64))" '
 /^result=/ {
     n++
     failed = ($1 != "result=pass")

@@ -2,17 +2,23 @@
 #   start_wine_env  makes the prefix when missing, starts Xvfb on a free
 #                   display and keeps the prefix's wineserver up;
 #   stop_wine_env   stops exactly what start_wine_env started.
-#   start_wine_pool N KEEPER  makes the prefix when missing and N copies of
-#                   it, each with its own Xvfb, wineserver and desktop, held
+#   start_wine_pool N N64 KEEPER  makes both test prefixes when missing and
+#                   copies of them, N of the 32-bit one and N64 of the 64-bit
+#                   one, each with its own Xvfb, wineserver and desktop, held
 #                   by the program KEEPER (the test run's pool);
-#   refresh_pool_slot K KEEPER  gives slot K a fresh copy of the prefix (make soak);
+#   refresh_pool_slot ID KEEPER PREFIX KIND  gives the slot ID a fresh copy of
+#                   PREFIX, of KIND (win32, win64), with its wineserver and
+#                   desktop (make soak: a clean machine for each case);
 #   stop_wine_pool  stops them and removes the copies.
-# Set SWEEPNET_WINEPREFIX to use another prefix, and SWEEPNET_OWN_DISPLAY=1
-# to show the windows on the caller's DISPLAY instead of a private Xvfb.
+# Set SWEEPNET_WINEPREFIX to use another prefix, SWEEPNET_WINEARCH=win64 to
+# make it a 64-bit one (win32 by default), and SWEEPNET_OWN_DISPLAY=1 to
+# show the windows on the caller's DISPLAY instead of a private Xvfb.
 
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 export SWEEPNET_WINEPREFIX="$WINEPREFIX"
-export WINEARCH=win32
+export WINEARCH="${SWEEPNET_WINEARCH:-win32}"
+# The test run's 64-bit prefix, where the 32-bit programs run under WoW64.
+SWEEPNET_WINEPREFIX64="${SWEEPNET_WINEPREFIX64:-$here/build/wine-prefix64}"
 # No menu entries of the desktop for the shortcuts that programs make: they
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
@@ -20,11 +26,43 @@ export WINEDEBUG=-all
 xvfb_pid=
 wine_env_started=
 
+# The links below drive_c/users of prefix $1 that lead out of it, one a line.
+links_out_of_prefix() {
+    top=$(cd "$1" && pwd -P) || return 1
+    [ -d "$1/drive_c/users" ] || return 0
+    find "$1/drive_c/users" -type l | while IFS= read -r link; do
+        case "$(readlink -f "$link")" in
+            "$top"/*) ;;
+            *) printf '%s\n' "$link" ;;
+        esac
+    done
+}
+
+# Wine links a new prefix's shell folders (Desktop, Documents, Downloads,
+# Music, Pictures, Videos) to the Unix home directory, so that a program that
+# empties its Desktop would empty the user's home. Each such link becomes an
+# empty folder of the prefix; Wine leaves real folders alone later.
+keep_shell_folders_inside() {
+    links_out_of_prefix "$1" | while IFS= read -r link; do
+        rm -f "$link" && mkdir "$link" || echo "wine-env: cannot make $link a folder" >&2
+    done
+}
+
+# Refuses a prefix that still has a link out of it below drive_c/users.
+check_shell_folders() {
+    outside=$(links_out_of_prefix "$1") || return 1
+    [ -z "$outside" ] && return 0
+    echo "wine-env: these folders of $1 lead out of the prefix:" >&2
+    printf '%s\n' "$outside" | sed 's/^/  /' >&2
+    return 1
+}
+
 make_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine-env: making the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1
+        keep_shell_folders_inside "$WINEPREFIX"
         # Without a window manager Wine waits about 2 s whenever a dialog
         # closes unless its windows are unmanaged.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
@@ -41,6 +79,9 @@ make_prefix() {
     # names in the uninstall list: a deletion through the device shows as
     # that file gone. Relative, so that copies of the prefix keep their own.
     ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
+    # A prefix made before its shell folders were made folders.
+    keep_shell_folders_inside "$WINEPREFIX"
+    check_shell_folders "$WINEPREFIX"
 }
 
 start_xvfb() {
@@ -74,7 +115,7 @@ start_wine_env() {
         start_xvfb
     fi
     wine_env_started=1
-    make_prefix
+    make_prefix || return 1
     # Keep the wineserver up between program starts (about 0.25 s a start
     # instead of 2 to 3 s); stop_wine_env ends it.
     wineserver -p
@@ -97,37 +138,78 @@ stop_wine_env() {
 }
 
 # --- the test run's pool -------------------------------------------------------
-# Slot K is $SWEEPNET_WINE_POOL/pK: prefix/ (a copy of the prefix), display
-# (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper wrote).
-# scripts/wine-run.sh finds the slot that CTest gave a test there.
+# Slot ID is $SWEEPNET_WINE_POOL/ID: prefix/ (a copy of a test prefix),
+# display (its Xvfb's DISPLAY), xvfb.pid and desktop (what the keeper
+# wrote). The copies of the 32-bit prefix are p0, p1, ..., those of the
+# 64-bit one p64_0, p64_1, ...; scripts/wine-run.sh finds the slot that CTest
+# gave a test there.
 export SWEEPNET_WINE_POOL="${SWEEPNET_WINE_POOL:-$here/build/wine-pool}"
 wine_pool_ours=
 
-# The prefix that the pool's slots are copies of.
-wine_clean_prefix="$WINEPREFIX"
+# Makes the prefix $1 of the kind $2 (win32 or win64) when it is missing,
+# in a subshell of its own.
+make_prefix_of() (
+    export WINEPREFIX="$1" WINEARCH="$2"
+    make_prefix
+)
 
-# Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay there.
+# Copies the prefix $1 to $2. The files of Wine's system folders (system32,
+# syswow64: its DLLs, programs, drivers and code pages, 1.2 GB of a 64-bit
+# prefix's 1.3 and 0.5 of a 32-bit one's 0.6) are hard links to the
+# prefix's own: a test adds files there and deletes some, which takes only
+# the copy's link, but never writes into one. The rest is the copy's own.
+copy_prefix() {
+    copy_prefix_level "$1" "$2" ""
+}
+
+copy_prefix_level() {
+    mkdir "$2" || return 1
+    for entry in "$1"/* "$1"/.[!.]*; do
+        [ -e "$entry" ] || [ -L "$entry" ] || continue
+        name=${entry##*/}
+        case "$3$name" in
+            drive_c|drive_c/windows)
+                copy_prefix_level "$entry" "$2/$name" "$3$name/" || return 1
+                ;;
+            drive_c/windows/system32|drive_c/windows/syswow64)
+                cp -al "$entry" "$2/$name" || return 1
+                # Only the program files are shared; a text such as
+                # drivers\etc\hosts is the copy's own.
+                find "$2/$name" -type f ! -regex '.*\.\(acm\|ax\|com\|cpl\|dll\|drv\|exe\|mod\|nls\|ocx\|sys\|tlb\|vxd\)' \
+                    -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} + \
+                    || return 1
+                ;;
+            *)
+                cp -a "$entry" "$2/$name" || return 1
+                ;;
+        esac
+    done
+}
+
+# Runs in a subshell of its own: the exported WINEPREFIX and DISPLAY stay
+# there. $1 the slot's id, $2 the keeper, $3 the prefix to copy, $4 its kind.
 start_pool_slot() {
-    slot="$SWEEPNET_WINE_POOL/p$1"
+    slot="$SWEEPNET_WINE_POOL/$1"
     mkdir -p "$slot"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
     printf '%s\n' "$DISPLAY" >"$slot/display"
-    refresh_pool_slot "$1" "$2"
+    refresh_pool_slot "$@"
 }
 
-# Slot K's prefix made anew as a copy of the clean one, with its wineserver
-# and its desktop (held by the program KEEPER) started; what ran there before
-# is ended first. Also in a subshell of its own.
+# The slot's prefix made anew as a copy of the prefix $3 of kind $4, with its
+# wineserver and its desktop (held by the keeper $2) started; what ran there
+# before is ended first. Also in a subshell of its own.
 refresh_pool_slot() {
-    slot="$SWEEPNET_WINE_POOL/p$1"
+    slot="$SWEEPNET_WINE_POOL/$1"
     if [ -d "$slot/prefix" ]; then
         WINEPREFIX="$slot/prefix" wineserver -k 2>/dev/null || true
         rm -rf "$slot/prefix"
     fi
     rm -f "$slot/desktop"
-    cp -a "$wine_clean_prefix" "$slot/prefix" || return 1
-    export WINEPREFIX="$slot/prefix"
+    copy_prefix "$3" "$slot/prefix" || return 1
+    check_shell_folders "$slot/prefix" || return 1
+    export WINEPREFIX="$slot/prefix" WINEARCH="$4"
     DISPLAY=$(cat "$slot/display")
     export DISPLAY
     wineserver -p
@@ -146,18 +228,37 @@ refresh_pool_slot() {
 }
 
 start_wine_pool() {
-    make_prefix
+    # Both prefixes at once when both are missing (about 20 s each).
+    make_prefix_of "$WINEPREFIX" win32 &
+    pid32=$!
+    pid64=
+    if [ "$2" -gt 0 ]; then
+        make_prefix_of "$SWEEPNET_WINEPREFIX64" win64 &
+        pid64=$!
+    fi
+    failed=
+    wait "$pid32" || failed=1
+    [ -z "$pid64" ] || wait "$pid64" || failed=1
+    if [ -n "$failed" ]; then
+        echo "wine-env: a test prefix could not be made" >&2
+        return 1
+    fi
     # What an interrupted run left.
     stop_wine_pool
     wine_pool_ours=1
-    k=0
     pids=
+    k=0
     while [ $k -lt "$1" ]; do
-        start_pool_slot $k "$2" &
+        start_pool_slot "p$k" "$3" "$WINEPREFIX" win32 &
         pids="$pids $!"
         k=$((k + 1))
     done
-    failed=
+    k=0
+    while [ $k -lt "$2" ]; do
+        start_pool_slot "p64_$k" "$3" "$SWEEPNET_WINEPREFIX64" win64 &
+        pids="$pids $!"
+        k=$((k + 1))
+    done
     for pid in $pids; do
         wait "$pid" || failed=1
     done

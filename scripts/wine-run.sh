@@ -5,8 +5,19 @@
 # scripts/run-tests.sh sets up; the defaults suit a manual run after `make test`.
 here=$(cd "$(dirname "$0")/.." && pwd)
 # Under CTest a test holds one slot of the run's pool of prefixes
-# ("id:pK,slots:1", see scripts/wine-env.sh): that prefix and its display.
-slot=${CTEST_RESOURCE_GROUP_0_WINE_PREFIX:-}
+# ("id:ID,slots:1", see scripts/wine-env.sh): of the resource wine_prefix
+# (a copy of the 32-bit prefix) or wine_prefix64 (of the 64-bit one). It runs
+# in that prefix, of that kind, on that slot's display. Elsewhere the kind
+# is the one the prefix was made as (SWEEPNET_WINEARCH for a new one).
+arch=
+slot=
+if [ -n "${CTEST_RESOURCE_GROUP_0_WINE_PREFIX64:-}" ]; then
+    slot=$CTEST_RESOURCE_GROUP_0_WINE_PREFIX64
+    arch=win64
+elif [ -n "${CTEST_RESOURCE_GROUP_0_WINE_PREFIX:-}" ]; then
+    slot=$CTEST_RESOURCE_GROUP_0_WINE_PREFIX
+    arch=win32
+fi
 if [ -n "$slot" ] && [ -n "${SWEEPNET_WINE_POOL:-}" ]; then
     slot=${slot#id:}
     slot="$SWEEPNET_WINE_POOL/${slot%%,*}"
@@ -15,7 +26,15 @@ if [ -n "$slot" ] && [ -n "${SWEEPNET_WINE_POOL:-}" ]; then
     export DISPLAY
 fi
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
-export WINEARCH=win32
+if [ -z "$arch" ]; then
+    arch=${SWEEPNET_WINEARCH:-win32}
+    if grep -qs '^#arch=win64' "$WINEPREFIX/system.reg"; then
+        arch=win64
+    elif grep -qs '^#arch=win32' "$WINEPREFIX/system.reg"; then
+        arch=win32
+    fi
+fi
+export WINEARCH="$arch"
 # No menu entries of the desktop for the shortcuts that programs make: they
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"

@@ -51,8 +51,11 @@ void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // The component directory (the folder of the file that "InstallPath" names;
 // the program's own folder when that file is missing) and the link folder
-// ("InternetPath", else "FolderPath"), each empty when unknown. A component directory that is a protected folder counts as
-// unknown.
+// ("InternetPath", else "FolderPath"), each empty when unknown; slashes in
+// them are taken as backslashes. A component directory that is a protected
+// folder counts as unknown. An absolute link folder is given as its full
+// path ("." and ".." resolved, no trailing backslash); any other text as
+// it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
 
@@ -94,7 +97,8 @@ char* Append_Backslash(char* szPath);
 char* Strip_Backslash(char* szPath);
 // Removes the tree szDir, deepest levels first, and takes szDir's trailing
 // backslash away. A protected folder is left whole. Entries whose names
-// begin with a dot stay, and so does every folder above them; a folder with
+// begin with a dot or name a device (Is_Device_Name) stay, and so does
+// every folder above them; a folder with
 // an attribute beside FILE_ATTRIBUTE_DIRECTORY is not descended. True when
 // szDir was found and its listing could be started, whether or not
 // everything went; false for an empty text, a protected or missing folder.
@@ -122,17 +126,25 @@ bool Remove_Program_Files(const char* szDir);
 bool Remove_Program_Directories(const char* szDir);
 
 // --- registry (regfncs_registry.cpp; the links are regfncs_links.cpp's)
-// The options for RegOpenKeyExA of a key that is read, emptied or deleted
-// as the component's: on Windows NT a registry link is opened as itself,
-// never followed to its target.
-DWORD Key_Open_Options();
-// True for a key, opened with Key_Open_Options, that is a registry link.
+// Whether the last key of a path that Open_Key_Path opens may be a link.
+enum KeyPathLinks
+{
+    KEY_PATH_LAST_MAY_BE_LINK,  // the key a step removes: opened as the link
+    KEY_PATH_NO_LINK            // a key below which a step removes
+};
+// Opens szPath below hRoot key by key, each key as itself, never following
+// a registry link: a link before the last key (or at it, with
+// KEY_PATH_NO_LINK) ends the open with an error code and a trace line.
+// Keys on the way are opened for reading only, in samDesired's view.
+LONG Open_Key_Path(HKEY hRoot, const char* szPath, REGSAM samDesired, KeyPathLinks eLinks, HKEY* phKey);
+// True for a key, opened as itself, that is a registry link.
 bool Is_Registry_Link(HKEY hKey);
 // Deletes the link that hLink is open on (the target stays); an error code
 // when it cannot.
 LONG Delete_Registry_Link(HKEY hLink);
-// RegDeleteKeyA(hParent, szName), except that a link is deleted as itself.
-LONG Delete_Key(HKEY hParent, const char* szName);
+// RegDeleteKeyA(hRoot, szPath), except that the keys above the last are
+// opened as themselves (no link among them) and a link is deleted as itself.
+LONG Delete_Key(HKEY hRoot, const char* szPath);
 
 // Deletes the product's key with the subkeys directly below it, the maker's
 // key once no subkey is left in it, and the product's uninstall entry; each
@@ -148,7 +160,8 @@ int Remove_Com_Class(const CLSID& clsid, const char* szProgId, const char* szVer
 // false, with szText empty, when it cannot be made.
 bool Clsid_To_Text(const CLSID& clsid, char* szText, int cchText);
 // Deletes szSubKey below hKeyRoot with everything below it, deepest first; a
-// registry link goes as the link. ERROR_SUCCESS when all of it is gone, else
+// registry link goes as the link, and a link above szSubKey's last key
+// leaves everything in place. ERROR_SUCCESS when all of it is gone, else
 // the first failing code (ERROR_FILE_NOT_FOUND for a missing key), with
 // what could not go left in place. An empty szSubKey is refused.
 LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey);

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "findfile.h"
+#include "listparse.h"
 #include "paths.h"
 #include "regfncs_names.h"
 #include "text.h"
@@ -183,13 +184,19 @@ namespace {
 
 bool Remove_Tree(const char* szDir, bool bShown);
 
-// One entry of a folder that Remove_Tree empties. Dot entries, and every
-// file or folder whose name begins with a dot, stay; so does the directory
-// that holds them.
+// One entry of a folder that Remove_Tree empties. Dot entries, every file
+// or folder whose name begins with a dot, and names of devices (as the list
+// reader skips them) stay; so does the directory that holds them.
 void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
 {
     if (entry.szName[0] == '.')
         return;
+    // Deleted by name, it would reach the device or the file behind it.
+    if (Is_Device_Name(entry.szName))
+    {
+        TRACE("Delete_Directory -- device name, skipped: %s\\%s.", szPath, entry.szName);
+        return;
+    }
 
     char szChild[PATH_SIZE];
     if (!Join_Path(szChild, sizeof(szChild), szPath, entry.szName))

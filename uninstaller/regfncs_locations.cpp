@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "registry.h"
 #include "text.h"
+#include "trace.h"
 #include "winversion.h"
 
 char DestinationDir[PATH_SIZE];
@@ -18,6 +19,8 @@ const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
 const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 namespace {
+
+const char TRACE_SOURCE[] = "regfncs";
 
 // The Programs folder lies at least this far below its root (as in
 // C:\Windows\Start Menu\Programs): the link folder's walk goes up from
@@ -31,6 +34,27 @@ void Own_Directory(char (&szDir)[PATH_SIZE])
     szDir[0] = '\0';
     if (ArgumentTablePtr && ArgumentTablePtr->Get_Count() > 0)
         Directory_Of(ArgumentTablePtr->Get_Argument(0), szDir, sizeof(szDir));
+}
+
+// An absolute link folder as its full path, "." and ".." resolved and no
+// trailing backslash, so that its levels are counted and walked as the
+// folders they name; emptied when that cannot be had whole. Any other text
+// stays as it is, for the link step to pass over.
+void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
+{
+    if (!Is_Absolute_Path(szLinkDir))
+        return;
+    char szFull[PATH_SIZE];
+    DWORD nLength = GetFullPathNameA(szLinkDir, sizeof(szFull), szFull, nullptr);
+    if (nLength == 0 || nLength >= sizeof(szFull) || !Is_Absolute_Path(szFull))
+    {
+        TRACE("Get_Install_Paths -- no full path of the link folder %s.", szLinkDir);
+        szLinkDir[0] = '\0';
+        return;
+    }
+    if (Levels_Below_Root(szFull) > 0)
+        Strip_Backslash(szFull);
+    Copy_Text(szLinkDir, sizeof(szLinkDir), szFull);
 }
 
 } // namespace
@@ -62,7 +86,7 @@ void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
     HKEY hKey;
     if (RegOpenKeyExA(hRoot, ShellFoldersKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
-    Read_Text_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
+    Read_Path_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
     // A value that is a root, relative, or too near its root (as "C:\",
     // "\" or "C:" read, or a number read as text) counts as missing.
@@ -76,8 +100,9 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
         return;
     HKEY hKey;
-    // As itself: through a link the count would be written into its target.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS)
+    // Key by key, as itself: through a link the count would be written into
+    // its target.
+    if (Open_Key_Path(HKEY_LOCAL_MACHINE, szKey, KEY_ALL_ACCESS, KEY_PATH_LAST_MAY_BE_LINK, &hKey) != ERROR_SUCCESS)
         return;
 
     // Read beside the caller's count rather than into it: a failed read may
@@ -110,7 +135,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return;
 
-    if (Read_Text_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
+    if (Read_Path_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
     {
         if (Find_Anything(szDestinationDir))
             Cut_At_Last_Backslash(szDestinationDir);
@@ -123,7 +148,8 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
             szDestinationDir[0] = '\0';
     }
 
-    if (!Read_Text_Value(hKey, "InternetPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
-        Read_Text_Value(hKey, "FolderPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR);
+    if (!Read_Path_Value(hKey, "InternetPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
+        Read_Path_Value(hKey, "FolderPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
+    Resolve_Link_Folder(szLinkDir);
 }

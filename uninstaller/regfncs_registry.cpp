@@ -1,8 +1,9 @@
 // Takes the component and the registration tool out of the registry: the
 // COM classes, the product keys, the maker's key once empty, and the
 // uninstall entries. Every step is tried once; failures are passed over.
-// Keys are opened and deleted as themselves: a registry link goes as the
-// link, and its target is neither listed nor deleted (regfncs_links.cpp).
+// Keys are reached key by key and opened and deleted as themselves: a
+// registry link goes as the link, its target is neither listed nor deleted,
+// and nothing below a link is touched (regfncs_links.cpp).
 #include "regfncs.h"
 
 #include <objbase.h>
@@ -22,7 +23,6 @@ enum
 {
     SUBKEY_SLOTS = 10,
     SUBKEY_NAME_SIZE = 256,     // the registry's 255 characters and the terminator
-    TREE_NAME_SIZE = 256,
     CLSID_TEXT_SIZE = 39,       // {8-4-4-4-12} and the terminator
     CLSID_KEY_SIZE = 64
 };
@@ -89,34 +89,37 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
         return;
 
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szProductKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (Open_Key_Path(HKEY_LOCAL_MACHINE, szProductKey, KEY_ALL_ACCESS, KEY_PATH_LAST_MAY_BE_LINK, &hKey)
+        == ERROR_SUCCESS)
     {
         Delete_Product_Subkeys(hKey);
         RegCloseKey(hKey);
     }
 
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (Open_Key_Path(HKEY_LOCAL_MACHINE, MakerKey, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey) == ERROR_SUCCESS)
     {
         Delete_Key(hKey, szProduct);
         RegCloseKey(hKey);
     }
 
-    // Values left in the maker's key do not keep it; another product's key does.
+    // Values left in the maker's key do not keep it; another product's key
+    // does, and so do the keys a link in its place leads to.
     LONG nMakerSubkeys = -1;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, KEY_QUERY_VALUE, &hKey) == ERROR_SUCCESS)
     {
         DWORD dwCount = 0;
         if (Subkey_Count(hKey, &dwCount) == ERROR_SUCCESS)
             nMakerSubkeys = static_cast<LONG>(dwCount);
         RegCloseKey(hKey);
     }
-    if (nMakerSubkeys == 0 && RegOpenKeyExA(HKEY_LOCAL_MACHINE, SOFTWARE_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (nMakerSubkeys == 0
+        && Open_Key_Path(HKEY_LOCAL_MACHINE, SOFTWARE_KEY, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey) == ERROR_SUCCESS)
     {
         Delete_Key(hKey, MAKER_NAME);
         RegCloseKey(hKey);
     }
 
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS)
+    if (Open_Key_Path(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey) == ERROR_SUCCESS)
     {
         Delete_Key(hKey, szProduct);
         RegCloseKey(hKey);
@@ -160,37 +163,4 @@ bool Clsid_To_Text(const CLSID& clsid, char* szText, int cchText)
         return false;
     }
     return true;
-}
-
-LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey)
-{
-    // An empty path would name hKeyRoot itself.
-    if (!szSubKey || szSubKey[0] == '\0')
-        return ERROR_INVALID_PARAMETER;
-    HKEY hKey;
-    LONG nResult = RegOpenKeyExA(hKeyRoot, szSubKey, Key_Open_Options(), KEY_ALL_ACCESS, &hKey);
-    if (nResult != ERROR_SUCCESS)
-        return nResult;
-    if (Is_Registry_Link(hKey))
-    {
-        nResult = Delete_Registry_Link(hKey);
-        RegCloseKey(hKey);
-        return nResult;
-    }
-    for (;;)
-    {
-        // Index 0 every time: the subkey just removed no longer holds it.
-        char szName[TREE_NAME_SIZE];
-        DWORD cchName = sizeof(szName);
-        if (RegEnumKeyExA(hKey, 0, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        nResult = Delete_Key_Tree(hKey, szName);
-        if (nResult != ERROR_SUCCESS)
-        {
-            RegCloseKey(hKey);
-            return nResult;
-        }
-    }
-    RegCloseKey(hKey);
-    return RegDeleteKeyA(hKeyRoot, szSubKey);
 }

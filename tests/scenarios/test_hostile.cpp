@@ -38,7 +38,8 @@ enum Link
     LINK_SYSTEM_DOTS,       // ...\Programs\..\..\..\..\..\windows\system32
     LINK_DOT,               // "." (the current directory: the temporary one)
     LINK_COMPONENT_PARENT,  // the maker's folder
-    LINK_TRAILING_BACKSLASH // the fixture's link folder with a backslash
+    LINK_TRAILING_BACKSLASH,// the fixture's link folder with a backslash
+    LINK_SLASHES            // the fixture's link folder written with slashes
 };
 
 enum Programs
@@ -52,7 +53,22 @@ enum Install
 {
     INSTALL_KEPT,
     INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
-    INSTALL_IN_WINDOWS      // names a file of the Windows directory, with a list there
+    INSTALL_IN_WINDOWS,     // names a file of the Windows directory, with a list there
+    INSTALL_SLASHES         // both "InstallPath" values written with slashes
+};
+
+// What the test puts beside the fixture's own files.
+enum Extra
+{
+    EXTRA_NONE,
+    EXTRA_DEVICE_FILES      // files named like devices in the component directory
+};
+
+// What of the component the run cannot remove, and the box names.
+enum Left
+{
+    LEFT_NOTHING,
+    LEFT_COMPONENT_DIR
 };
 
 struct HostileCase
@@ -63,9 +79,15 @@ struct HostileCase
     Programs programs;
     const char* szProgramsText;
     bool bDevices;          // the list also names devices
-    const char* szMessage;  // what the user reads at the end
+    const char* szMessage;  // what the user reads at the end: Uninstalled when the removal ran
     DWORD dwPauses;         // at least this from Next to the box
+    Extra extra = EXTRA_NONE;
+    Left left = LEFT_NOTHING;   // when not nothing, the box names that folder instead
 };
+
+// The files named like devices, made through the \\?\ form; deleted by name,
+// com9.log would reach the port and the file behind it.
+const char* const DeviceFiles[] = { "com9.log", "aux.log", "lpt1.dat" };
 
 void PrintTo(const HostileCase& c, std::ostream* os)
 {
@@ -91,7 +113,20 @@ const HostileCase HostileCases[] = {
     { "programs_drive_relative", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "C:", false, Uninstalled, 2500 },
     { "programs_dword", INSTALL_KEPT, LINK_KEPT, PROGRAMS_DWORD, nullptr, false, Uninstalled, 2500 },
     { "list_with_device_names", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, true, Uninstalled, 2500 },
+    // The tree walk passes over them as the list reader does.
+    { "device_named_files_in_the_component", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 2500,
+      EXTRA_DEVICE_FILES, LEFT_COMPONENT_DIR },
+    { "install_path_and_link_folder_with_slashes", INSTALL_SLASHES, LINK_SLASHES, PROGRAMS_KEPT, nullptr, false,
+      Uninstalled, 2500 },
 };
+
+std::string With_Slashes(std::string sPath)
+{
+    for (char& c : sPath)
+        if (c == '\\')
+            c = '/';
+    return sPath;
+}
 
 typedef std::tuple<HostileCase, VersionCase> HostileParam;
 
@@ -102,7 +137,7 @@ protected:
     {
         const HostileCase& c = std::get<0>(GetParam());
         options.bParentNotEmpty = true;     // the maker's folder and a sibling of the component hold canaries
-        options.bLinkFolder = c.link == LINK_KEPT || c.link == LINK_TRAILING_BACKSLASH;
+        options.bLinkFolder = c.link == LINK_KEPT || c.link == LINK_TRAILING_BACKSLASH || c.link == LINK_SLASHES;
         Clean();
     }
 
@@ -147,6 +182,7 @@ protected:
         case LINK_DOT: return ".";
         case LINK_COMPONENT_PARENT: return Fixture_Maker_Dir(options);
         case LINK_TRAILING_BACKSLASH: return Fixture_Link_Dir(options) + "\\";
+        case LINK_SLASHES: return With_Slashes(Fixture_Link_Dir(options));
         default: return Fixture_Link_Dir(options);
         }
     }
@@ -168,6 +204,20 @@ protected:
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
                                    Windows_Folder() + "\\Sweepnet Canary.txt"));
             ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
+        }
+        else if (c.install == INSTALL_SLASHES)
+        {
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
+                                   With_Slashes(Fixture_Signup_Install_Path(options))));
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath",
+                                   With_Slashes(Fixture_Quilan_Install_Path(options))));
+        }
+        if (c.extra == EXTRA_DEVICE_FILES)
+        {
+            ASSERT_NO_FATAL_FAILURE(Plant_Port());
+            for (const char* szName : DeviceFiles)
+                ASSERT_NO_FATAL_FAILURE(Plant("\\\\?\\" + Fixture_Component_Dir(options) + "\\" + szName,
+                                              std::string("the component's ") + szName + "\r\n"));
         }
         if (c.link != LINK_KEPT)
         {
@@ -193,11 +243,17 @@ protected:
             ASSERT_TRUE(Read_File(sPath, &sList));
             sList += "COM9\r\ncom9.txt\r\nNUL\r\nLpt1.log\r\naux\r\nCON.dat\r\nPrn\r\nSub\\Com9.ini\r\n";
             ASSERT_TRUE(Write_File(sPath, sList));
-            ASSERT_NO_FATAL_FAILURE(Plant(PortFile, "the port's file\r\n"));
-            std::string sThroughPort;
-            ASSERT_TRUE(Read_File("\\\\.\\COM9", &sThroughPort) && sThroughPort == "the port's file\r\n")
-                << "COM9 is not linked to " << PortFile << " (scripts/wine-env.sh makes the link)";
+            ASSERT_NO_FATAL_FAILURE(Plant_Port());
         }
+    }
+
+    // The file behind COM9, planted and read back through the port.
+    void Plant_Port()
+    {
+        ASSERT_NO_FATAL_FAILURE(Plant(PortFile, "the port's file\r\n"));
+        std::string sThroughPort;
+        ASSERT_TRUE(Read_File("\\\\.\\COM9", &sThroughPort) && sThroughPort == "the port's file\r\n")
+            << "COM9 is not linked to " << PortFile << " (scripts/wine-env.sh makes the link)";
     }
 
     FixtureOptions options;
@@ -227,13 +283,17 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.szMessage, box.Message());
+    EXPECT_EQ(c.left == LEFT_COMPONENT_DIR ? Not_All_Removed(Fixture_Component_Dir(options)) : c.szMessage,
+              box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
     if (bRemoves)
     {
         Expect_Pauses(run, c.dwPauses);
-        Expect_Component_Removed(options);
+        std::vector<std::string> keptFiles;
+        if (c.extra == EXTRA_DEVICE_FILES)
+            keptFiles.assign(std::begin(DeviceFiles), std::end(DeviceFiles));
+        Expect_Component_Removed(options, keptFiles);
     }
     else
         Expect_Nothing_Removed(options);

@@ -26,7 +26,6 @@
 
 namespace {
 
-const char DefaultFolder[] = "C:\\Program Files\\Kelvarin\\Quilan";
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
@@ -60,6 +59,7 @@ const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
     { "default", "" },
+    { "win10", "win10" },
 };
 
 typedef std::tuple<InstallCase, VersionCase> InstallParam;
@@ -67,6 +67,13 @@ typedef std::tuple<InstallCase, VersionCase> InstallParam;
 std::string Parent_Of(const std::string& sPath)
 {
     return sPath.substr(0, sPath.find_last_of('\\'));
+}
+
+// The installer's default folder, below the Program Files directory of the
+// registry view it reads: on 64-bit Windows the 32-bit one.
+std::string Default_Folder()
+{
+    return Is_64_Bit_Windows() ? "C:\\Program Files (x86)\\Kelvarin\\Quilan" : "C:\\Program Files\\Kelvarin\\Quilan";
 }
 
 std::string Setup_Exe()
@@ -117,11 +124,13 @@ protected:
     void SetUp() override
     {
         const InstallCase& c = std::get<0>(GetParam());
-        sFolder = c.szFolder ? c.szFolder : DefaultFolder;
+        sFolder = c.szFolder ? c.szFolder : Default_Folder();
         bNT = std::string(std::get<1>(GetParam()).szVersion) != "win98";
         Clean();
         canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
                      System_Dir(false) + "\\Canary.txt" };
+        for (const std::string& sProgramFiles : Fixture_Program_Files_Folders())
+            canaries.push_back(sProgramFiles + "\\Canary.txt");
         if (c.bCanaries)
         {
             canaries.push_back(Parent_Of(sFolder) + "\\Keep.txt");
@@ -259,8 +268,14 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
     MachineState after = Machine_State();
 
+    // The state holds what the installer wrote where it wrote it: on 64-bit
+    // Windows in the 32-bit view, below Wow6432Node.
     std::vector<std::string> put = Only_In(installed, before);
-    for (const std::string& sPiece : std::vector<std::string>{ "key    HKLM\\SOFTWARE\\Kelvarin\\Quilan", "folder " + sFolder + "\\Classes" })
+    const std::string sView = Is_64_Bit_Windows() ? "\\Wow6432Node" : "";
+    for (const std::string& sPiece : std::vector<std::string>{
+             "key    HKLM\\SOFTWARE" + sView + "\\Kelvarin\\Quilan",
+             "key    HKLM\\SOFTWARE\\Classes" + sView + "\\CLSID\\" + FixtureClasses[0].szClsid,
+             "folder " + sFolder + "\\Classes" })
         EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
     EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";

@@ -248,6 +248,7 @@ const VersionCase VersionCases[] = {
     { "win98", "win98" },
     { "nt40", "nt40" },
     { "default", "" },
+    { "win10", "win10" },
 };
 
 class LauncherUninstall : public LauncherScenario, public ::testing::WithParamInterface<VersionCase>

@@ -1,6 +1,9 @@
 // Sweepnet.exe on an installed component some of whose keys are registry
 // links to keys of others, under Wine's default version (an NT): the links
-// go as links, and what they point to stays whole.
+// go as links, and what they point to stays whole. And the uninstall through
+// Hopstart.exe when the maker's key is a link to another vendor's key that
+// holds keys of the same names: nothing below the link is touched, under
+// every version (Wine has links whichever it presents).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "component_state.h"
 #include "files.h"
 #include "fixture_lib.h"
@@ -92,3 +96,90 @@ TEST_F(RegistryLinks, GoAsLinksAndWhatTheyPointToStays)
     }
     Expect_Component_Removed(options);
 }
+
+namespace {
+
+const char VendorKey[] = "SOFTWARE\\Sweepnet Canary Vendor";
+
+const VersionCase LinkVersions[] = {
+    { "nt40", "nt40" },
+    { "win98", "win98" },
+    { "default", "" },
+};
+
+// The other vendor's keys, named as the component's, with keys and values
+// of its own below them.
+const char* const VendorKeys[] = { "QUILAN\\TheirProduct", "Signup\\Sub" };
+
+class MakersKeyLink : public ::testing::TestWithParam<VersionCase>
+{
+protected:
+    void SetUp() override
+    {
+        Clean();
+        std::string sError;
+        ASSERT_TRUE(Install_Fixture(options, &sError)) << sError;
+        // The component's values now live in the vendor's keys, which the
+        // maker's key leads to.
+        const char* const Values[][2] = { { "QUILAN", "InstallPath" }, { "Signup", "InstallPath" },
+                                          { "Signup", "InternetPath" }, { "Signup", "FolderPath" } };
+        for (const auto& value : Values)
+        {
+            std::string sValue;
+            ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureMakerKey) + "\\" + value[0], value[1], &sValue));
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, std::string(VendorKey) + "\\" + value[0], value[1], sValue));
+        }
+        for (const char* szKey : VendorKeys)
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, std::string(VendorKey) + "\\" + szKey, "Owner", "another vendor"));
+        Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);
+        ASSERT_TRUE(Create_Link(HKEY_LOCAL_MACHINE, FixtureMakerKey, Machine_Key_Path(VendorKey)));
+        ASSERT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, std::string(FixtureMakerKey) + "\\" + VendorKeys[0]))
+            << "the maker's key does not lead to the vendor's";
+    }
+
+    void TearDown() override { Clean(); }
+
+    void Clean()
+    {
+        Delete_Tree(HKEY_LOCAL_MACHINE, FixtureMakerKey);     // the link as the link
+        Clean_Fixture(options);
+        Delete_Tree(HKEY_LOCAL_MACHINE, VendorKey);
+    }
+
+    FixtureOptions options;
+};
+
+} // namespace
+
+TEST_P(MakersKeyLink, KeepsEverythingBelowItAndRemovesTheRest)
+{
+    WindowsVersionScope version(GetParam().szVersion);
+    ScenarioResult run = Run_Scenario(Quote(Fixture_Component_Dir(options) + "\\Hopstart.exe"), { "press 100", "ok" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(2u, dialogs.size()) << "a usage warning counted through the link, or a failure";
+    EXPECT_EQ(Uninstalled, dialogs[1]->Message());
+
+    for (const char* szKey : VendorKeys)
+    {
+        std::string sValue;
+        EXPECT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(VendorKey) + "\\" + szKey, "Owner", &sValue))
+            << VendorKey << "\\" << szKey << " is gone";
+    }
+    std::string sValue;
+    EXPECT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(VendorKey) + "\\Signup", "InstallPath", &sValue));
+    EXPECT_FALSE(Value_Exists(HKEY_LOCAL_MACHINE, std::string(VendorKey) + "\\QUILAN", "Usage"))
+        << "a count was written through the link";
+    EXPECT_TRUE(Is_Link(HKEY_LOCAL_MACHINE, FixtureMakerKey)) << "the link leads to another vendor's keys and stays";
+
+    // Everything else of the component goes; its product keys are the
+    // vendor's now, checked above.
+    FixtureOptions removed = options;
+    removed.bQuilanKey = false;
+    removed.bSignupKey = false;
+    Expect_Component_Removed(removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, MakersKeyLink, ::testing::ValuesIn(LinkVersions), Named_Case<VersionCase>);

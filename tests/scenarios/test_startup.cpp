@@ -33,11 +33,12 @@ const VersionCase VersionCases[] = {
     { "win98", "win98", NoGameDir, 0 },
     { "nt40", "nt40", NoGameDir, 0 },
     { "default", "", NoGameDir, 0 },
+    { "win10", "win10", NoGameDir, 0 },
 };
 
 // The versions whose gate lets the program run.
 const VersionCase PassingCases[] = {
-    VersionCases[1], VersionCases[2], VersionCases[3], VersionCases[4],
+    VersionCases[1], VersionCases[2], VersionCases[3], VersionCases[4], VersionCases[5],
 };
 
 std::string Case_Name(const ::testing::TestParamInfo<VersionCase>& info)
@@ -218,14 +219,14 @@ TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
     ASSERT_TRUE(Install_Fixture(options, &sError)) << sError;
 
     std::string sDir = Fixture_Component_Dir(options);
-    EXPECT_EQ("C:\\Program Files\\Kelvarin\\Quilan", sDir);
+    EXPECT_EQ(Fixture_Program_Files() + "\\Kelvarin\\Quilan", sDir);
     std::string sReport = Report_Fixture(options);
     SCOPED_TRACE("report:\n" + sReport);
     for (const std::string& sName : options.listedFiles)
         EXPECT_TRUE(Reported(sReport, "present file   " + sDir + "\\" + sName)) << sName;
     EXPECT_TRUE(Reported(sReport, "present file   " + sDir + "\\Sweepnet.RML"));
     EXPECT_TRUE(Reported(sReport, "present file   " + sDir + "\\Notes.txt"));
-    EXPECT_TRUE(Reported(sReport, "present file   C:\\Program Files\\Kelvarin\\Keep.txt"));
+    EXPECT_TRUE(Reported(sReport, "present file   " + Fixture_Program_Files() + "\\Kelvarin\\Keep.txt"));
     for (const std::string& sName : Fixture_Link_Files())
         EXPECT_TRUE(Reported(sReport, "present file   " + Fixture_Link_Dir(options) + "\\" + sName)) << sName;
     EXPECT_TRUE(Reported(sReport, "present file   " + Fixture_Programs_Dir(options) + "\\Accessories\\Notepad.lnk"));
@@ -270,6 +271,23 @@ TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
     ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", &sPath));
     EXPECT_TRUE(File_Exists(sPath)) << sPath;
 
+    // The keys are where the programs read them: on 64-bit Windows in the
+    // 32-bit view, as a 32-bit installer writes them, and not in the 64-bit one.
+    if (Is_64_Bit_Windows())
+    {
+        for (const char* szKey : { FixtureQuilanKey, FixtureSignupKey })
+        {
+            EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, szKey, KEY_WOW64_32KEY)) << szKey;
+            EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, szKey, KEY_WOW64_64KEY)) << szKey;
+        }
+        std::string sEntry = std::string(FixtureUninstallKey) + "\\QUILAN";
+        EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, sEntry, KEY_WOW64_32KEY));
+        EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, sEntry, KEY_WOW64_64KEY));
+        std::string sClass = std::string("Software\\Classes\\CLSID\\") + FixtureClasses[0].szClsid;
+        EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, sClass, KEY_WOW64_32KEY));
+        EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, sClass, KEY_WOW64_64KEY));
+    }
+
     Clean_Fixture(options);
     std::string sAfter = Report_Fixture(options);
     SCOPED_TRACE("report after the clean:\n" + sAfter);
@@ -278,7 +296,7 @@ TEST_F(FixtureInstall, InstallsWhatItSaysAndCleansItAway)
     for (size_t i = 0; (i = sAfter.find("present ", i)) != std::string::npos; ++i)
         ++nPresent;
     EXPECT_EQ(size_t(bHadUserPrograms) + size_t(bHadCommonPrograms) + size_t(bHadDesktop), nPresent);
-    EXPECT_FALSE(Dir_Exists("C:\\Program Files\\Kelvarin"));
+    EXPECT_FALSE(Dir_Exists(Fixture_Program_Files() + "\\Kelvarin"));
     EXPECT_FALSE(Dir_Exists(options.sProgramsRoot));
     EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, FixtureMakerKey));
     for (const FixtureCanary& canary : Fixture_Canaries(options))

@@ -22,12 +22,6 @@ namespace {
 
 const int NextButton = 100;         // of the confirmation dialog
 
-std::string Not_All_Removed(const std::string& sDir)
-{
-    return "Vodavi Rizidira Zovozoduze uninstalled, but some files could not be removed. "
-           "You can delete them yourself from " + sDir + ".";
-}
-
 struct UninstallCase
 {
     const char* szName;

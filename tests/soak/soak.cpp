@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "files.h"
 #include "soak_plan.h"
 #include "soak_run.h"
 

@@ -4,19 +4,11 @@
 
 #include <stdio.h>
 
+#include "files.h"
 #include "machine_state.h"
 #include "process.h"
 #include "soak_machine.h"
 #include "soak_oracle.h"
-
-bool Is_64_Bit_Windows()
-{
-    typedef BOOL(WINAPI * IsWow64Proc)(HANDLE, PBOOL);
-    IsWow64Proc pIsWow64 = reinterpret_cast<IsWow64Proc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "IsWow64Process")));
-    BOOL bWow64 = FALSE;
-    return pIsWow64 && pIsWow64(GetCurrentProcess(), &bWow64) && bWow64;
-}
 
 std::string SoakResult::Record() const
 {

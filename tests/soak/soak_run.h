@@ -23,8 +23,6 @@ struct SoakResult
     std::string Record() const;
 };
 
-bool Is_64_Bit_Windows();
-
 // With bClean the prefix is given back as it was before (for a prefix that
 // serves further tests); without, it is left as the uninstall left it.
 SoakResult Run_Soak_Machine(unsigned long nSeed, bool bClean);

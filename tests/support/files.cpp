@@ -174,3 +174,9 @@ std::string Temp_Folder()
     DWORD n = GetTempPathA(sizeof(sz), sz);
     return Without_Backslash(n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string());
 }
+
+bool Is_64_Bit_Windows()
+{
+    DWORD dwAttributes = GetFileAttributesA((Windows_Folder() + "\\SysWOW64").c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}

@@ -38,4 +38,8 @@ std::string Windows_Folder();
 std::string System_Folder();
 std::string Temp_Folder();                          // GetTempPathA's
 
+// The test runs on 64-bit Windows (a 32-bit program under WoW64): the
+// Windows directory has SysWOW64. Told apart from any code under test.
+bool Is_64_Bit_Windows();
+
 #endif

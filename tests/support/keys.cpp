@@ -74,10 +74,10 @@ bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName
     return n == ERROR_SUCCESS;
 }
 
-bool Key_Exists(HKEY hRoot, const std::string& sPath)
+bool Key_Exists(HKEY hRoot, const std::string& sPath, REGSAM samView)
 {
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE | samView, &hKey) != ERROR_SUCCESS)
         return false;
     RegCloseKey(hKey);
     return true;

@@ -17,7 +17,7 @@ bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, 
                 REGSAM samView = 0);
 bool Get_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD* pdwValue);
 bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName);
-bool Key_Exists(HKEY hRoot, const std::string& sPath);
+bool Key_Exists(HKEY hRoot, const std::string& sPath, REGSAM samView = 0);
 bool Value_Exists(HKEY hRoot, const std::string& sPath, const std::string& sName);
 int Subkey_Count(HKEY hRoot, const std::string& sPath);     // -1 when the key is missing
 // Removes the key with everything below it. A registry link on the way down

@@ -119,17 +119,6 @@ bool Enable_Backup_Privilege()
     return bOk;
 }
 
-// The flag that opens the 64-bit view from this 32-bit process, on 64-bit
-// Windows only.
-REGSAM View_Flag()
-{
-    typedef BOOL(WINAPI * IsWow64Proc)(HANDLE, PBOOL);
-    IsWow64Proc pIsWow64 = reinterpret_cast<IsWow64Proc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "IsWow64Process")));
-    BOOL bWow64 = FALSE;
-    return pIsWow64 && pIsWow64(GetCurrentProcess(), &bWow64) && bWow64 ? KEY_WOW64_64KEY : 0;
-}
-
 // Wine's server writes a whole branch in one call, far faster than asking
 // for each key and value: text with a line "[path] time" for each key, the
 // path relative to the branch with its backslashes doubled, and one line for
@@ -138,8 +127,12 @@ REGSAM View_Flag()
 bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, const std::string& sPath,
                 const std::string& sSkip, const std::string& sDumpFile)
 {
+    // On 64-bit Windows the 64-bit view holds the 32-bit one as its
+    // Wow6432Node keys (HKLM\SOFTWARE\Wow6432Node, ...\Classes\Wow6432Node):
+    // saved from there, the branch has both views.
+    REGSAM samView = Is_64_Bit_Windows() ? KEY_WOW64_64KEY : 0;
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.empty() ? nullptr : sPath.c_str(), 0, KEY_READ | View_Flag(), &hKey)
+    if (RegOpenKeyExA(hRoot, sPath.empty() ? nullptr : sPath.c_str(), 0, KEY_READ | samView, &hKey)
         != ERROR_SUCCESS)
         return false;
     DeleteFileA(sDumpFile.c_str());
@@ -225,8 +218,16 @@ MachineState Machine_State(const MachineScope& scope)
     if (!Enable_Backup_Privilege())
         state.insert("(the backup privilege could not be switched on)");
     Add_Hives(&state, scope.bWholeHives);
+    // Every file as it is on the disk: a 32-bit program under WoW64 sees
+    // SysWOW64 in the system directory's place unless it says otherwise.
+    PVOID pRedirection = nullptr;
+    bool bUnredirected = Is_64_Bit_Windows() && Wow64DisableWow64FsRedirection(&pRedirection);
+    if (Is_64_Bit_Windows() && !bUnredirected)
+        state.insert("(the file system redirection could not be switched off)");
     for (const std::string& sDrive : scope.drives)
         Add_Tree(&state, Wide_Of(sDrive, CP_ACP), scope.bContents);
+    if (bUnredirected)
+        Wow64RevertWow64FsRedirection(pRedirection);
     return state;
 }
 

@@ -1,7 +1,10 @@
 // What a program run changed on the machine: a picture of every file and
 // folder on the drives asked for (links out of them not followed) and of
 // every key and value of the registry branches asked for, one line a piece,
-// compared before and after.
+// compared before and after. On 64-bit Windows both registry views, the
+// 32-bit one as its keys below Wow6432Node (as regedit shows them), and the
+// files as they are on the disk: both Program Files folders, system32 and
+// SysWOW64 each as itself.
 #ifndef TESTS_MACHINE_STATE_H
 #define TESTS_MACHINE_STATE_H
 
@@ -13,7 +16,7 @@
 //   folder C:\Program Files\Kelvarin
 //   link   C:\users\root\Desktop
 //   file   C:\Program Files\Kelvarin\Quilan\Setup.ini<TAB>29
-//   key    HKLM\SOFTWARE\Kelvarin\Quilan
+//   key    HKLM\SOFTWARE\Kelvarin\Quilan                (64-bit: HKLM\SOFTWARE\Wow6432Node\Kelvarin\Quilan)
 //   value  HKLM\SOFTWARE\Kelvarin\Quilan<TAB>"Usage"=dword:00000000
 // A file's line holds its size, a value's its data as Wine writes it in a
 // registry file, so that a changed piece shows as one line gone and one come.
@@ -29,8 +32,7 @@ struct MachineScope
     bool bContents = false;         // attributes and hashes
     // HKLM\SOFTWARE (HKEY_CLASSES_ROOT included) and HKCU\Software; with
     // bWholeHives all of HKLM but HARDWARE (made anew at each start) and all
-    // of HKCU. On 64-bit Windows the 64-bit view, which holds the 32-bit
-    // one (Wow6432Node), is read.
+    // of HKCU.
     bool bWholeHives = false;
 };
 

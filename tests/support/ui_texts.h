@@ -3,6 +3,8 @@
 #ifndef TESTS_UI_TEXTS_H
 #define TESTS_UI_TEXTS_H
 
+#include <string>
+
 const char ComponentName[] = "Vodavi Rizidira Zovozoduze";
 
 // Captions.
@@ -19,6 +21,13 @@ const char NotFound[] = "Could not find Sweepnet.exe.";
 const char NoArgs[] = "Could not get information from command line.";
 const char UninstWrongVersion[] = "This version of Sweepnet is a Windows 95\\98\\NT Product.";
 const char LaunchWrongVersion[] = "This version of Hopstart is a Windows 95/98/NT Product.";
+
+// The end of a run that left something of the component in sDir.
+inline std::string Not_All_Removed(const std::string& sDir)
+{
+    return std::string(ComponentName) + " uninstalled, but some files could not be removed. "
+           "You can delete them yourself from " + sDir + ".";
+}
 
 // The confirmation dialog in its two roles.
 const char ConfirmFirst[] = "This program will uninstall Vodavi Rizidira Zovozoduze from your system.";

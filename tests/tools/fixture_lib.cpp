@@ -418,6 +418,19 @@ std::string Fixture_Signup_Install_Path(const FixtureOptions& options)
     return Fixture_Component_Dir(options) + "\\Signup.exe";
 }
 
+std::string Fixture_Program_Files()
+{
+    return Is_64_Bit_Windows() ? "C:\\Program Files (x86)" : "C:\\Program Files";
+}
+
+std::vector<std::string> Fixture_Program_Files_Folders()
+{
+    if (Is_64_Bit_Windows())
+        return { "C:\\Program Files (x86)", "C:\\Program Files (x86)\\Common Files", "C:\\Program Files",
+                 "C:\\Program Files\\Common Files" };
+    return { "C:\\Program Files", "C:\\Program Files\\Common Files" };
+}
+
 std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
 {
     std::vector<std::string> paths;
@@ -431,6 +444,8 @@ std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
                   Windows_Folder() + "\\Sweepnet Canary.txt",
                   System_Folder() + "\\Sweepnet Canary.txt",
                   Parent_Of(Fixture_Maker_Dir(options)) + "\\Sweepnet Canary\\Beside the maker.txt" };
+        for (const std::string& sFolder : Fixture_Program_Files_Folders())
+            paths.push_back(sFolder + "\\Sweepnet Canary\\Another program's.txt");
         if (options.bShellFolders)
             paths.push_back(Fixture_Desktop_Dir(options) + "\\Sweepnet Canary.txt");
         if (options.bParentNotEmpty)

@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+// The Program Files folder of the registry view the programs read, where a
+// 32-bit installer puts them: on 64-bit Windows C:\Program Files (x86).
+std::string Fixture_Program_Files();
+// The Program Files and Common Files folders of every registry view: on
+// 64-bit Windows those of both.
+std::vector<std::string> Fixture_Program_Files_Folders();
+
 // Every piece is on by default: a whole, healthy install.
 struct FixtureOptions
 {
     // Directories. The component directory is sRoot\Kelvarin\Quilan unless
     // sComponentDir is set; the Start-menu Programs folder is
     // sProgramsRoot\Programs and the link folder Programs\Kelvarin\sLinkFolder.
-    std::string sRoot = "C:\\Program Files";
+    std::string sRoot = Fixture_Program_Files();
     std::string sComponentDir;
     std::string sProgramsRoot = "C:\\Sweepnet Fixture Start Menu";
     std::string sLinkFolder = "Vodavi";     // may name deeper levels: "Games\\Vodavi"
@@ -78,9 +85,10 @@ struct FixtureCanary
 // The canaries that an install with these options plants: in the temporary
 // directory (a file and a folder), in the Programs folder beside the
 // maker's group and in a group of their own, in the Start Menu, on the
-// Desktop, in the Windows and system directories and in a sibling of the
-// maker's folder; with bParentNotEmpty also in the maker's folder (Keep.txt)
-// and in a sibling of the component directory.
+// Desktop, in the Windows and system directories, in every Program Files
+// and Common Files folder and in a sibling of the maker's folder; with
+// bParentNotEmpty also in the maker's folder (Keep.txt) and in a sibling of
+// the component directory.
 std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options);
 
 struct FixtureClass

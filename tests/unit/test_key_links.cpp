@@ -1,6 +1,7 @@
 // Registry links among the component's keys, under Wine's default version
 // (an NT): a key of the component that is a link to another key goes as the
-// link, and the key it points to stays whole, with its values and subkeys.
+// link, and the key it points to stays whole, with its values and subkeys;
+// a link above the key a step removes ends that step.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -168,9 +169,107 @@ TEST_F(KeyLinks, AKeyThatIsNoLinkIsNotTakenForOne)
 {
     ASSERT_TRUE(Set_String(HKEY_CLASSES_ROOT, std::string(PROGID) + "\\CurVer", "", VERSIONED_PROGID));
     HKEY hKey;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, PROGID, Key_Open_Options(), KEY_ALL_ACCESS, &hKey));
+    ASSERT_EQ(ERROR_SUCCESS, Open_Key_Path(HKEY_CLASSES_ROOT, PROGID, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey));
     EXPECT_FALSE(Is_Registry_Link(hKey));
     RegCloseKey(hKey);
     EXPECT_EQ(ERROR_SUCCESS, Delete_Key(HKEY_CLASSES_ROOT, (std::string(PROGID) + "\\CurVer").c_str()));
     EXPECT_EQ(0, Subkey_Count(HKEY_CLASSES_ROOT, PROGID));
+}
+
+// --- a link above the key a step removes ----------------------------------
+
+namespace {
+
+const char LINKED_DIR[] = "SOFTWARE\\SweepnetLinkedDir";    // a link to the canary
+const std::string sThroughLink = std::string(LINKED_DIR) + "\\Inner";
+
+class LinkOnThePath : public KeyLinks
+{
+protected:
+    void SetUp() override
+    {
+        KeyLinks::SetUp();
+        Delete_Tree(HKEY_LOCAL_MACHINE, LINKED_DIR);
+        ASSERT_NO_FATAL_FAILURE(Install_Canary());
+        ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, sCanaryInner + "\\Deeper", "Kept", "yes"));
+        ASSERT_TRUE(Create_Link(HKEY_LOCAL_MACHINE, LINKED_DIR, Machine_Key_Path(CANARY)));
+        ASSERT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, sThroughLink + "\\Deeper")) << "the link does not lead to the canary";
+    }
+    void TearDown() override
+    {
+        Delete_Tree(HKEY_LOCAL_MACHINE, LINKED_DIR);
+        KeyLinks::TearDown();
+    }
+
+    static void Expect_Canary_Whole()
+    {
+        EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, sCanaryInner + "\\Deeper")) << "the canary's subkeys are gone";
+        std::string sValue;
+        EXPECT_TRUE(Get_String(HKEY_LOCAL_MACHINE, sCanaryInner, "Kept", &sValue)) << "the canary's value is gone";
+        EXPECT_TRUE(Is_Link(HKEY_LOCAL_MACHINE, LINKED_DIR)) << "the link above was removed";
+    }
+};
+
+} // namespace
+
+TEST_F(LinkOnThePath, TreeBelowItIsNotRemoved)
+{
+    EXPECT_NE(ERROR_SUCCESS, Delete_Key_Tree(HKEY_LOCAL_MACHINE, sThroughLink.c_str()));
+    Expect_Canary_Whole();
+    EXPECT_NE(ERROR_SUCCESS, Delete_Key_Tree(HKEY_LOCAL_MACHINE, (sThroughLink + "\\Deeper").c_str()));
+    Expect_Canary_Whole();
+}
+
+TEST_F(LinkOnThePath, KeyBelowItIsNotDeleted)
+{
+    EXPECT_NE(ERROR_SUCCESS, Delete_Key(HKEY_LOCAL_MACHINE, (sThroughLink + "\\Deeper").c_str()));
+    Expect_Canary_Whole();
+}
+
+TEST_F(LinkOnThePath, OpensOnlyTheLinkItselfAndOnlyWhenAllowed)
+{
+    HKEY hKey;
+    EXPECT_NE(ERROR_SUCCESS, Open_Key_Path(HKEY_LOCAL_MACHINE, sThroughLink.c_str(), KEY_ALL_ACCESS,
+                                           KEY_PATH_LAST_MAY_BE_LINK, &hKey))
+        << "opened through the link";
+    EXPECT_NE(ERROR_SUCCESS, Open_Key_Path(HKEY_LOCAL_MACHINE, LINKED_DIR, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey))
+        << "a link opened where none may be";
+    ASSERT_EQ(ERROR_SUCCESS, Open_Key_Path(HKEY_LOCAL_MACHINE, LINKED_DIR, KEY_ALL_ACCESS, KEY_PATH_LAST_MAY_BE_LINK,
+                                           &hKey));
+    EXPECT_TRUE(Is_Registry_Link(hKey));
+    RegCloseKey(hKey);
+    // Separators doubled or at the end name the same keys.
+    ASSERT_EQ(ERROR_SUCCESS, Open_Key_Path(HKEY_LOCAL_MACHINE, (std::string(CANARY) + "\\\\Inner\\").c_str(),
+                                           KEY_QUERY_VALUE, KEY_PATH_NO_LINK, &hKey));
+    RegCloseKey(hKey);
+    EXPECT_NE(ERROR_SUCCESS, Open_Key_Path(HKEY_LOCAL_MACHINE, "", KEY_QUERY_VALUE, KEY_PATH_NO_LINK, &hKey))
+        << "an empty path names the root itself";
+    Expect_Canary_Whole();
+}
+
+// The maker's key a link to another vendor's key that has keys of the same
+// names: nothing below it is counted into, emptied or deleted; the
+// uninstall entries, which are the component's own, still go.
+TEST_F(LinkOnThePath, MakersKeyThatIsALinkKeepsWhatItLeadsTo)
+{
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, std::string(CANARY) + "\\QUILAN\\TheirProduct", "Kept", "yes"));
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, std::string(CANARY) + "\\Signup\\Sub", "Kept", "yes"));
+    ASSERT_NO_FATAL_FAILURE(Install_Component());
+    Delete_Tree(HKEY_LOCAL_MACHINE, MAKER);
+    ASSERT_NO_FATAL_FAILURE(Replace_With_Link(HKEY_LOCAL_MACHINE, MAKER));
+    ASSERT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, std::string(QUILAN) + "\\TheirProduct"));
+
+    int nUsage = 0;
+    Check_Usage(Instance(), IDS_PRODUCT_QUILAN, &nUsage);
+    EXPECT_EQ(0, nUsage) << "counted through the link";
+    Remove_Product_Keys(Instance(), IDS_PRODUCT_QUILAN);
+    Remove_Product_Keys(Instance(), IDS_PRODUCT_SIGNUP);
+
+    EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, std::string(CANARY) + "\\QUILAN\\TheirProduct"));
+    EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, std::string(CANARY) + "\\Signup\\Sub"));
+    EXPECT_FALSE(Value_Exists(HKEY_LOCAL_MACHINE, std::string(CANARY) + "\\QUILAN", "Usage"));
+    EXPECT_TRUE(Key_Exists(HKEY_LOCAL_MACHINE, sCanaryInner));
+    EXPECT_TRUE(Is_Link(HKEY_LOCAL_MACHINE, MAKER)) << "the link leads to keys of others and stays";
+    for (const std::string& sKey : { sUninstallQuilan, sUninstallSignup })
+        EXPECT_FALSE(Key_Exists(HKEY_LOCAL_MACHINE, sKey)) << sKey << " is left";
 }

@@ -306,6 +306,7 @@ const InstallCase installCases[] = {
     { "existing_folder_gives_its_parent", true, false, "<scratch>\\K\\Q", "<scratch>\\K" },
     { "missing_value_is_empty", false, false, "", "" },
     { "unterminated_binary_value_is_read_whole", true, true, "<scratch>\\K\\Q\\x.exe", "<scratch>\\K\\Q" },
+    { "slashes_are_backslashes", true, false, "<scratch>/K/Q/x.exe", "<scratch>\\K\\Q" },
     { "value_of_259_characters_is_read", true, false, sNowhere + std::string(259 - sNowhere.size(), 'n'), "<program>" },
     { "value_of_260_characters_counts_as_missing", true, false, sNowhere + std::string(PATH_SIZE - sNowhere.size(), 'n'), "" },
     { "value_of_300_characters_counts_as_missing", true, false, sNowhere + std::string(300 - sNowhere.size(), 'n'), "" },
@@ -433,6 +434,19 @@ const LinkCase linkCases[] = {
     { "unterminated_internet_path_is_terminated", { VALUE_UNTERMINATED, sInternet }, { VALUE_TEXT, sFolder }, sInternet },
     { "unterminated_internet_path_filling_the_buffer_counts_as_missing", { VALUE_UNTERMINATED, s260 },
       { VALUE_UNTERMINATED, sFolder }, sFolder },
+    // Given as the folder it names, so that its levels are counted and
+    // walked as folders.
+    { "slashes_are_backslashes", { VALUE_TEXT, "C:/Start Menu/Programs/Kelvarin/Internet" }, { VALUE_NONE, "" },
+      sInternet },
+    { "dots_are_resolved", { VALUE_TEXT, "C:\\Start Menu\\Programs\\Kelvarin\\..\\..\\Programs\\.\\Kelvarin\\Internet" },
+      { VALUE_NONE, "" }, sInternet },
+    { "trailing_backslash_goes", { VALUE_TEXT, sInternet + "\\" }, { VALUE_NONE, "" }, sInternet },
+    { "climb_above_the_root_stops_there", { VALUE_TEXT, "C:\\Start Menu\\..\\..\\..\\Links" }, { VALUE_NONE, "" },
+      "C:\\Links" },
+    { "relative_text_stays_as_read", { VALUE_TEXT, "Start Menu/Programs" }, { VALUE_NONE, "" },
+      "Start Menu\\Programs" },
+    { "prefixed_text_stays_as_read", { VALUE_TEXT, "\\\\?\\C:\\Start Menu\\..\\Links" }, { VALUE_NONE, "" },
+      "\\\\?\\C:\\Start Menu\\..\\Links" },
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os)

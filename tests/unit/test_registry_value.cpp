@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cases.h"
+#include "files.h"
 #include "keys.h"
 #include "paths.h"
 #include "registry.h"
@@ -115,10 +116,7 @@ TEST(SubkeyCount, CountsOwnSubkeysAndLeavesTheCountAloneOnAFailure)
 // the second the 64-bit one; a 32-bit prefix has one view only.
 TEST(RegistryViews, ReadTheProgramFilesOfEachView)
 {
-    char szWindows[PATH_SIZE];
-    ASSERT_GT(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
-    const bool b64BitPrefix
-        = GetFileAttributesA((std::string(szWindows) + "\\SysWOW64").c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool b64BitPrefix = Is_64_Bit_Windows();
     const char* const expected[] = { b64BitPrefix ? "C:\\Program Files (x86)" : "C:\\Program Files",
                                      "C:\\Program Files" };
 

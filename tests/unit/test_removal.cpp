@@ -431,6 +431,40 @@ TEST(ComponentTree, FolderWhoseNameIsReadOtherwiseStaysWhole)
     EXPECT_TRUE(Dir_Exists(dir / "D"));
 }
 
+// Files named like devices can only be made through the \\?\ form. Deleted
+// by their names they would reach the device (COM9 is linked to a file of
+// drive C in the test prefix) or the file behind it, so they stay, as the
+// list reader leaves such lines out, with every folder above them.
+TEST(ComponentTree, DeviceNamesStayWithTheFoldersAboveThem)
+{
+    ScratchDir dir;
+    Build_Tree(dir.Path(), { "D\\A\\f.txt", "D\\B\\", "D\\g.txt" });
+    const std::string Devices[] = { dir / "D\\aux.log", dir / "D\\B\\lpt1.dat", dir / "D\\B\\Com9 .txt", dir / "D\\nul" };
+    for (const std::string& sDevice : Devices)
+        ASSERT_TRUE(Make_Long_File(sDevice)) << sDevice;
+    const std::string sPortFile = "C:\\Sweepnet Port COM9.txt";
+    ASSERT_TRUE(Write_File(sPortFile, "the port's file"));
+    std::string sBytes;
+    ASSERT_TRUE(Read_File("\\\\.\\COM9", &sBytes) && sBytes == "the port's file")
+        << "COM9 is not linked to " << sPortFile << " (scripts/wine-env.sh makes the link)";
+
+    PathBuffer destination(dir / "D");
+    EXPECT_TRUE(Delete_Directory(destination.sz));
+
+    EXPECT_TRUE(Read_File(sPortFile, &sBytes) && sBytes == "the port's file") << "the file behind COM9 is gone";
+    DeleteFileA(sPortFile.c_str());
+
+    EXPECT_FALSE(Exists(dir / "D\\A")) << "a plain folder goes";
+    EXPECT_FALSE(Exists(dir / "D\\g.txt")) << "a plain file goes";
+    for (const std::string& sDevice : Devices)
+    {
+        EXPECT_TRUE(Long_Exists(sDevice)) << sDevice;
+        Remove_Long_File(sDevice);
+    }
+    EXPECT_TRUE(Dir_Exists(dir / "D\\B"));
+    Remove_Long_Dir(dir / "D\\B");
+}
+
 TEST(ComponentTree, TrailingBackslashIsTakenFromTheCallersText)
 {
     ScratchDir dir;

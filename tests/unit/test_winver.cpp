@@ -124,6 +124,9 @@ const WineCase wineCases[] = {
     { "win95",   "win95", 400, true,  false },
     { "win98",   "win98", 410, true,  false },
     { "nt40",    "nt40",  400, false, true },
+    // A program without a manifest that names Windows 10 hears 6.2, as
+    // from Windows 8; the gate takes it for the NT that it is.
+    { "win10",   "win10", 602, false, true },
     { "win31",   "win31", 310, false, false },
 };
 

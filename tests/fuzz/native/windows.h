@@ -17,6 +17,7 @@ typedef unsigned int UINT;
 typedef intptr_t INT_PTR;
 typedef struct HINSTANCE__* HINSTANCE;
 typedef struct HKEY__* HKEY;
+typedef DWORD REGSAM;
 
 struct FILETIME
 {
