@@ -118,7 +118,7 @@ awk -v wall="$wall" -v jobs="$((jobs32 + jobs64))" '
 END {
     if (n == 0) { print "soak: no machine ran"; exit 1 }
     printf "\n%-14s %-28s %9s %9s\n", "dimension", "value", "machines", "failures"
-    # In the order the dimensions were generated, each one's values sorted.
+    # In the order the dimensions were generated, the values of each sorted.
     for (i = 2; i <= nkeys; i++) for (j = i; j > 1 && keys[j - 1] > keys[j]; j--) { x = keys[j]; keys[j] = keys[j - 1]; keys[j - 1] = x }
     last = ""
     for (i = 1; i <= nkeys; i++) {

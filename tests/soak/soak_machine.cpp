@@ -86,8 +86,9 @@ SoakMachine::SoakMachine(const SoakPlan& planIn) : plan(planIn)
     Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "CommonFilesDir", &sCommonFiles);
     if (plan.b64)
     {
-        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "ProgramW6432Dir", &sProgramFiles64, KEY_WOW64_64KEY);
-        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "CommonW6432Dir", &sCommonFiles64, KEY_WOW64_64KEY);
+        // The 64-bit view's own values (Windows also has "ProgramW6432Dir", Wine not).
+        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "ProgramFilesDir", &sProgramFiles64, KEY_WOW64_64KEY);
+        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "CommonFilesDir", &sCommonFiles64, KEY_WOW64_64KEY);
     }
     if (plan.NT())
         Get_String(HKEY_LOCAL_MACHINE, FixtureShellFoldersKey, "Common Programs", &sPrograms);
@@ -567,15 +568,35 @@ void SoakMachine::Clean(const MachineState& pristine)
     std::sort(folders.rbegin(), folders.rend());     // deepest first
     for (const std::string& sPath : folders)
         RemoveDirectoryW(Wide(sPath).c_str());
-    // New keys, outermost first; a key below one already gone goes with it.
-    std::sort(keys.begin(), keys.end());
+    // New keys, deepest first, as the folders.
+    std::sort(keys.rbegin(), keys.rend());
     for (const std::string& sPath : keys)
     {
         size_t n = sPath.find('\\');
         std::string sRoot = sPath.substr(0, n);
         std::string sRest = n == std::string::npos ? std::string() : sPath.substr(n + 1);
         HKEY hRoot = sRoot == "HKCU" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-        if (!sRest.empty())
+        if (sRest.empty())
+            continue;
+        // The picture names keys as the 64-bit view does on 64-bit Windows:
+        // the 32-bit view below Wow6432Node.
+        size_t nNode = sRest.find("\\Wow6432Node");
+        if (plan.b64 && nNode != std::string::npos)
+            Delete_Tree(hRoot, sRest.substr(0, nNode) + sRest.substr(nNode + 12));
+        else if (plan.b64 && hRoot == HKEY_LOCAL_MACHINE)
+        {
+            // Another program's key of the 64-bit view: no link among them.
+            HKEY hParent;
+            size_t nLast = sRest.find_last_of('\\');
+            if (nLast != std::string::npos
+                && RegOpenKeyExA(hRoot, sRest.substr(0, nLast).c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &hParent)
+                       == ERROR_SUCCESS)
+            {
+                RegDeleteTreeA(hParent, sRest.substr(nLast + 1).c_str());
+                RegCloseKey(hParent);
+            }
+        }
+        else
             Delete_Tree(hRoot, sRest);
     }
     drive.reset();

@@ -57,10 +57,12 @@ SoakPlan Soak_Plan(unsigned long nSeed, bool b64)
     SoakPlan plan;
     plan.nSeed = nSeed;
     plan.b64 = b64;
-    plan.sVersion = random.Pick({ { "win95", 1 }, { "win98", 2 }, { "nt40", 2 }, { "", 3 }, { "win10", 2 } });
+    // No Windows before XP came in a 64-bit form.
+    int n32 = b64 ? 0 : 1;
+    plan.sVersion = random.Pick({ { "win95", n32 }, { "win98", 2 * n32 }, { "nt40", 2 * n32 }, { "", 3 }, { "win10", 2 } });
     plan.nCodePage = random.Chance(25) ? 932 : 1252;
     plan.bLaid = random.Chance(40);
-    int n64 = b64 ? 1 : 0;
+    int n64 = 1 - n32;
     plan.sFolder = random.Pick({ { "default", 5 }, { "deep", 2 }, { "blanks", 2 }, { "double_byte", 2 },
                                  { "other_drive", 2 }, { "program_files", 1 }, { "program_files_64", n64 },
                                  { "common_files", 1 }, { "common_files_64", n64 }, { "holds_programs", 1 },

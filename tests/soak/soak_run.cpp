@@ -16,6 +16,8 @@ std::string SoakResult::Record() const
     snprintf(szSeconds, sizeof(szSeconds), "%.1f", dSeconds);
     std::string s = std::string("result=") + (!sError.empty() ? "error" : failures.empty() ? "pass" : "fail")
                   + " seconds=" + szSeconds + " " + plan.Record() + "\n";
+    if (!sClean.empty())
+        s += sClean;
     if (Passed())
         return s;
     if (!sError.empty())
@@ -74,7 +76,17 @@ SoakResult Run_Soak_Machine(const SoakPlan& plan, bool bClean,
         }
     }
     if (bClean)
+    {
         machine.Clean(pristine);
+        // What the clean could not take away would meet the next test here.
+        MachineScope scope = machine.Scope();
+        scope.bContents = false;
+        MachineState cleaned = Machine_State(scope);
+        for (const std::string& sLine : Only_In(cleaned, pristine))
+            result.sClean += "  left after the clean: " + sLine + "\n";
+        for (const std::string& sLine : Only_In(pristine, cleaned))
+            result.sClean += "  gone after the clean: " + sLine + "\n";
+    }
     result.dSeconds = (GetTickCount() - dwStart) / 1000.0;
     return result;
 }

@@ -173,6 +173,11 @@ bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, co
                 sName.erase(i, 1);
             bSkipped = !sSkip.empty() && (sName == sSkip || sName.compare(0, sSkip.size() + 1, sSkip + "\\") == 0);
             sKey = sBranch + "\\" + sName;
+            // A key without values of its own is written only when it has no
+            // subkeys either: the levels above each key are pieces too.
+            for (size_t n = sName.find('\\'); !bSkipped && n != std::string::npos; n = sName.find('\\', n + 1))
+                if (sSkip.empty() || sName.compare(0, n, sSkip) != 0)
+                    pState->insert("key    " + sBranch + "\\" + sName.substr(0, n));
             if (!bSkipped)
                 pState->insert("key    " + sKey);
         }
