@@ -13,6 +13,13 @@
 ;              subkey of the component's key), as a product's installer does
 ;   /D=        the install folder; last on the line, without quotes
 ;
+; The component never goes straight into a folder that others use: a
+; protected folder (a drive's root, the Windows directory and all below it,
+; Program Files and Common Files, the shell's and the user's folders, or one
+; above them) or a folder that holds other files and is no earlier install
+; of the component gets Kelvarin\Quilan appended, on the directory page and
+; with /D= alike; Sweepnet would keep such a folder and all that is not its.
+;
 ; ANSI throughout, so that it runs on Windows 95 and 98 as on NT.
 
 Unicode false
@@ -37,8 +44,11 @@ Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\${MAKER}\Quilan"
 ShowInstDetails show
+; A drive's root is taken, so that it gets the maker's folders appended
+; instead of the default folder in its place.
+AllowRootDirInstall true
 
-Page directory
+Page directory "" "" Directory_Leave
 Page instfiles
 
 Var List            ; Sweepnet.RML, open while the files go in
@@ -56,13 +66,183 @@ Var UninstallCommand
     FileWrite $List "${FILE}$\r$\n"
 !macroend
 
-Function .onInit
-    ; The uninstaller looks for the link folder in the Programs folder of all
-    ; users on NT, and in the user's own on 95 and 98.
+; The uninstaller looks for the link folder in the Programs folder of all
+; users on NT, and in the user's own on 95 and 98.
+Function Own_Shell_Context
     ${If} ${IsNT}
         SetShellVarContext all
     ${Else}
         SetShellVarContext current
+    ${EndIf}
+FunctionEnd
+
+; $R0: a folder, $R8: its 8.3 form or "". On the stack: a protected folder.
+; $R9 becomes 1 when $R0 is that folder or lies above it, in either form.
+Function Holds_Protected
+    Exch $R1
+    Push $R2
+    ${If} $R1 != ""
+        Push $R1
+        Call Holds_Text
+        GetFullPathName /SHORT $R2 $R1
+        ${If} $R8 != ""
+        ${AndIf} $R2 != ""
+            Push $R0
+            StrCpy $R0 $R8
+            Push $R2
+            Call Holds_Text
+            Pop $R0
+        ${EndIf}
+    ${EndIf}
+    Pop $R2
+    Pop $R1
+FunctionEnd
+
+; $R0: a folder; on the stack: another. $R9 becomes 1 when the other is $R0
+; or lies below it (StrCmp ignores case).
+Function Holds_Text
+    Exch $R1
+    Push $R2
+    Push $R3
+    StrCpy $R2 $R1 "" -1
+    ${If} $R2 == "\"
+        StrCpy $R1 $R1 -1
+    ${EndIf}
+    StrLen $R2 $R0
+    StrCpy $R3 $R1 1 $R2    ; the character after as many as $R0 has
+    StrCpy $R2 $R1 $R2
+    ${If} $R2 == $R0
+        ${If} $R3 == ""
+        ${OrIf} $R3 == "\"
+            StrCpy $R9 1
+        ${EndIf}
+    ${EndIf}
+    Pop $R3
+    Pop $R2
+    Pop $R1
+FunctionEnd
+
+!macro Protected FOLDER
+    Push "${FOLDER}"
+    Call Holds_Protected
+!macroend
+
+; $R9 becomes 1 when $R0 is a protected folder, lies above one, or lies in
+; the Windows directory.
+Function Is_Protected
+    StrCpy $R9 0
+    StrLen $R1 $R0
+    ${If} $R1 <= 2
+        StrCpy $R9 1        ; a drive's root
+    ${EndIf}
+    StrLen $R1 $WINDIR
+    StrCpy $R2 $R0 $R1
+    StrCpy $R3 $R0 1 $R1
+    ${If} $R2 == $WINDIR
+    ${AndIf} $R3 == "\"
+        StrCpy $R9 1
+    ${EndIf}
+    !insertmacro Protected $WINDIR
+    !insertmacro Protected $SYSDIR
+    !insertmacro Protected $TEMP
+    !insertmacro Protected $PROGRAMFILES
+    !insertmacro Protected $PROGRAMFILES64
+    !insertmacro Protected $COMMONFILES
+    !insertmacro Protected $COMMONFILES64
+    !insertmacro Protected $PROFILE
+    ReadEnvStr $R1 ProgramData
+    !insertmacro Protected $R1
+    ReadEnvStr $R1 PUBLIC
+    !insertmacro Protected $R1
+    ReadEnvStr $R1 ALLUSERSPROFILE
+    !insertmacro Protected $R1
+    ; The shell's folders of the user and of all users.
+    SetShellVarContext current
+    Call Shell_Folders_Protected
+    SetShellVarContext all
+    Call Shell_Folders_Protected
+    Call Own_Shell_Context
+FunctionEnd
+
+Function Shell_Folders_Protected
+    !insertmacro Protected $APPDATA
+    !insertmacro Protected $LOCALAPPDATA
+    !insertmacro Protected $DOCUMENTS
+    !insertmacro Protected $DESKTOP
+    !insertmacro Protected $STARTMENU
+    !insertmacro Protected $SMPROGRAMS
+    !insertmacro Protected $SMSTARTUP
+    !insertmacro Protected $FAVORITES
+    !insertmacro Protected $MUSIC
+    !insertmacro Protected $PICTURES
+    !insertmacro Protected $VIDEOS
+    !insertmacro Protected $TEMPLATES
+FunctionEnd
+
+; $INSTDIR becomes a folder of the component's own: a protected folder, or
+; one that holds other files and is no earlier install of the component,
+; gets ${MAKER}\Quilan appended.
+Function Own_Install_Folder
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $R3
+    Push $R8
+    Push $R9
+    StrCpy $R0 $INSTDIR
+    GetFullPathName $R1 $R0
+    ${If} $R1 != ""
+        StrCpy $R0 $R1
+    ${EndIf}
+    ${Do}
+        StrCpy $R1 $R0 "" -1
+        ${If} $R1 != "\"
+        ${OrIf} $R0 == ""
+            ${Break}
+        ${EndIf}
+        StrCpy $R0 $R0 -1
+    ${Loop}
+    GetFullPathName /SHORT $R8 $R0
+    Call Is_Protected
+    ${If} $R9 == 0
+    ${AndIfNot} ${FileExists} "$R0\Sweepnet.RML"
+        FindFirst $R1 $R2 "$R0\*.*"
+        ${DoWhile} $R2 != ""
+            ${If} $R2 != "."
+            ${AndIf} $R2 != ".."
+                StrCpy $R9 1    ; someone else's file
+                ${Break}
+            ${EndIf}
+            FindNext $R1 $R2
+        ${Loop}
+        FindClose $R1
+    ${EndIf}
+    ${If} $R9 == 1
+        StrCpy $INSTDIR "$R0\${MAKER}\Quilan"
+    ${EndIf}
+    ; A folder or a form not found is no error of the install.
+    ClearErrors
+    Pop $R9
+    Pop $R8
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+Function .onInit
+    Call Own_Shell_Context
+    ; /D= has set $INSTDIR by now.
+    Call Own_Install_Folder
+FunctionEnd
+
+; A folder chosen on the page that is not the component's own: the page
+; shows the folder it becomes, for the user to confirm.
+Function Directory_Leave
+    StrCpy $0 $INSTDIR
+    Call Own_Install_Folder
+    ${If} $0 != $INSTDIR
+        Abort
     ${EndIf}
 FunctionEnd
 

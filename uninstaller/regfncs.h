@@ -11,6 +11,9 @@
 // The component directory, from Get_Install_Paths (regfncs_locations.cpp);
 // Delete_Directory takes its trailing backslash away.
 extern char DestinationDir[PATH_SIZE];
+// True when the component directory is shared with others (Is_Shared_Folder):
+// only its listed files go; the folder and whatever is not listed stay.
+extern bool DestinationShared;
 
 // The entries of the uninstall list; absent until Read_Uninstall_List.
 extern FileEntryVector* UnlinkFiles;
@@ -52,10 +55,11 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // The component directory (the folder of the file that "InstallPath" names;
 // the program's own folder when that file is missing) and the link folder
 // ("InternetPath", else "FolderPath"), each empty when unknown; slashes in
-// them are taken as backslashes. A component directory that is a protected
-// folder counts as unknown. An absolute link folder is given as its full
-// path ("." and ".." resolved, no trailing backslash); any other text as
-// it was read.
+// them are taken as backslashes. A shared component directory
+// (Is_Shared_Folder) sets DestinationShared; one that comes from the
+// program's own folder counts as unknown instead. An absolute link folder is
+// given as its full path ("." and ".." resolved, no trailing backslash); any
+// other text as it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
 
@@ -68,14 +72,22 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 bool Is_Root_Directory(const char* szPath);
 
 // --- protected folders (regfncs_protect.cpp)
-// Builds the list of folders that no removal step empties or removes: the
-// Windows, system and temporary directories, the Shell Folders values, the
-// Program Files directory and the user profile. Once per run; the first
-// check builds it when nothing did.
+// Builds the set of folders that no removal step empties or removes: the
+// Windows directory with everything below it (but below its Start menu),
+// the system and temporary directories, the Shell Folders and User Shell
+// Folders values, the Program Files and Common Files directories of every
+// registry view, the profiles, the folders the environment names, and
+// other programs' folders (uninstall entries, the maker's other products).
+// Once per run; the first check builds it when nothing did.
 void Build_Protected_Folders();
-// True when szFolder is a root, a protected folder or a folder above one,
-// and also when its full path cannot be had.
+// True when szFolder is a root, a protected folder, a folder above one or
+// one in the Windows directory, and also when its full path cannot be had.
 bool Is_Protected_Folder(const char* szFolder);
+// True for a component directory that is removed file by file, never as a
+// tree: Is_Protected_Folder, or a folder below one of the user's own
+// (Documents, Desktop, Pictures, Music, Videos, Favorites, Downloads and
+// their Common forms).
+bool Is_Shared_Folder(const char* szFolder);
 // True when szFolder is szOther or lies above it (full paths, long and 8.3
 // forms, case ignored), and also when either full path cannot be had;
 // false for an empty szOther.

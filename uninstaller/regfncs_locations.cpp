@@ -14,6 +14,7 @@
 #include "winversion.h"
 
 char DestinationDir[PATH_SIZE];
+bool DestinationShared;
 
 const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
 const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -128,6 +129,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 {
     szDestinationDir[0] = '\0';
     szLinkDir[0] = '\0';
+    DestinationShared = false;
     char szKey[PATH_SIZE];
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
         return;
@@ -138,14 +140,22 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
     if (Read_Path_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
     {
         if (Find_Anything(szDestinationDir))
+        {
             Cut_At_Last_Backslash(szDestinationDir);
+            // Installed into a folder that others use too (Program Files,
+            // another program's folder, the user's documents): only the
+            // listed files there are the component's.
+            DestinationShared = Is_Shared_Folder(szDestinationDir);
+        }
         else
+        {
+            // The folder the program runs from, such as the temporary
+            // directory where the launcher puts it, is no component's
+            // directory unless it is nobody else's.
             Own_Directory(szDestinationDir);
-        // A folder such as the temporary directory (where the launcher puts
-        // the uninstaller), the Windows directory or one above them is no
-        // component's directory: emptied, it would take others' files.
-        if (szDestinationDir[0] != '\0' && Is_Protected_Folder(szDestinationDir))
-            szDestinationDir[0] = '\0';
+            if (szDestinationDir[0] != '\0' && Is_Shared_Folder(szDestinationDir))
+                szDestinationDir[0] = '\0';
+        }
     }
 
     if (!Read_Path_Value(hKey, "InternetPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR))

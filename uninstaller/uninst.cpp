@@ -94,7 +94,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     }
 
     Get_Install_Paths(AppInstance, IDS_PRODUCT_SIGNUP, DestinationDir, szLinkDir);
-    TRACE("DestinationDir = %s\tLinkDir = %s", DestinationDir, szLinkDir);
+    TRACE("DestinationDir = %s%s\tLinkDir = %s", DestinationDir, DestinationShared ? " (shared)" : "", szLinkDir);
 
     if (DestinationDir[0] == '\0')
     {
@@ -116,9 +116,13 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
     Remove_Program_Files(DestinationDir);
-    Remove_Component_Directory(DestinationDir);
-    Sleep(SETTLE_PAUSE_MS);
-    Remove_Program_Directories(DestinationDir);
+    // A folder shared with others stays with all that is not listed.
+    if (!DestinationShared)
+    {
+        Remove_Component_Directory(DestinationDir);
+        Sleep(SETTLE_PAUSE_MS);
+        Remove_Program_Directories(DestinationDir);
+    }
 
     Show_End_Box();
 

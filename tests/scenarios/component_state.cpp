@@ -160,3 +160,13 @@ void Expect_Component_Removed(const FixtureOptions& options, const std::vector<s
         Expect_Dir(options.bSiblingFolder, sKelvarin);
     }
 }
+
+void Expect_Listed_Removed(const FixtureOptions& options)
+{
+    FixtureOptions rest = options;
+    rest.bComponentDir = false;
+    Expect_Component(rest, false, std::vector<std::string>());
+    Expect_Others(rest);
+    if (options.bQuilanKey || options.bSignupKey)
+        Expect_Key(options.bOtherProduct, HKEY_LOCAL_MACHINE, "HKLM", FixtureMakerKey);
+}

@@ -20,4 +20,9 @@ void Expect_Nothing_Removed(const FixtureOptions& options);
 void Expect_Component_Removed(const FixtureOptions& options,
                               const std::vector<std::string>& keptFiles = std::vector<std::string>());
 
+// The component installed into a folder shared with others: its keys,
+// entries, classes and link folder are gone, the canaries and others' pieces
+// are intact; what is left in the folder itself is the caller's to check.
+void Expect_Listed_Removed(const FixtureOptions& options);
+
 #endif

@@ -53,22 +53,25 @@ enum Install
 {
     INSTALL_KEPT,
     INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
-    INSTALL_IN_WINDOWS,     // names a file of the Windows directory, with a list there
-    INSTALL_SLASHES         // both "InstallPath" values written with slashes
+    INSTALL_IN_WINDOWS,     // names a file of the Windows directory, with a list there naming it
+    INSTALL_SLASHES,        // both "InstallPath" values written with slashes
+    INSTALL_DOTS            // both "InstallPath" values through a folder and ".."
 };
 
 // What the test puts beside the fixture's own files.
 enum Extra
 {
     EXTRA_NONE,
-    EXTRA_DEVICE_FILES      // files named like devices in the component directory
+    EXTRA_DEVICE_FILES,     // files named like devices in the component directory
+    EXTRA_READ_ONLY         // the listed Readme.txt marked read-only
 };
 
 // What of the component the run cannot remove, and the box names.
 enum Left
 {
     LEFT_NOTHING,
-    LEFT_COMPONENT_DIR
+    LEFT_COMPONENT_DIR,
+    LEFT_WINDOWS            // all but the listed file: the Windows directory is no component's
 };
 
 struct HostileCase
@@ -96,7 +99,9 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
+    // Nothing there is removed but the listed file.
+    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1000,
+      EXTRA_NONE, LEFT_WINDOWS },
     // The link step leaves a protected folder alone; the component still goes.
     { "link_programs_folder", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
     { "link_programs_parent", INSTALL_KEPT, LINK_PROGRAMS_PARENT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
@@ -118,6 +123,11 @@ const HostileCase HostileCases[] = {
       EXTRA_DEVICE_FILES, LEFT_COMPONENT_DIR },
     { "install_path_and_link_folder_with_slashes", INSTALL_SLASHES, LINK_SLASHES, PROGRAMS_KEPT, nullptr, false,
       Uninstalled, 2500 },
+    // The box names the folder as the user finds it.
+    { "install_path_with_slashes_and_a_file_that_stays", INSTALL_SLASHES, LINK_KEPT, PROGRAMS_KEPT, nullptr, false,
+      Uninstalled, 2500, EXTRA_READ_ONLY, LEFT_COMPONENT_DIR },
+    { "install_path_with_dots_and_a_file_that_stays", INSTALL_DOTS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false,
+      Uninstalled, 2500, EXTRA_READ_ONLY, LEFT_COMPONENT_DIR },
 };
 
 std::string With_Slashes(std::string sPath)
@@ -202,8 +212,10 @@ protected:
         else if (c.install == INSTALL_IN_WINDOWS)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                                   Windows_Folder() + "\\Sweepnet Canary.txt"));
-            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\n"));
+                                   Windows_Folder() + "\\Sweepnet Listed.txt"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Listed.txt\r\n"));
+            extraFiles.push_back(Windows_Folder() + "\\Sweepnet Listed.txt");
+            ASSERT_TRUE(Write_File(extraFiles.back(), "listed"));
         }
         else if (c.install == INSTALL_SLASHES)
         {
@@ -211,6 +223,20 @@ protected:
                                    With_Slashes(Fixture_Signup_Install_Path(options))));
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath",
                                    With_Slashes(Fixture_Quilan_Install_Path(options))));
+        }
+        else if (c.install == INSTALL_DOTS)
+        {
+            const size_t nMaker = Fixture_Maker_Dir(options).size();
+            const std::string sThrough = Fixture_Maker_Dir(options) + "\\Sub\\..";
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
+                                   sThrough + Fixture_Signup_Install_Path(options).substr(nMaker)));
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath",
+                                   sThrough + Fixture_Quilan_Install_Path(options).substr(nMaker)));
+        }
+        if (c.extra == EXTRA_READ_ONLY)
+        {
+            std::string sPath = Fixture_Component_Dir(options) + "\\Readme.txt";
+            ASSERT_TRUE(SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_READONLY)) << sPath;
         }
         if (c.extra == EXTRA_DEVICE_FILES)
         {
@@ -283,16 +309,27 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.left == LEFT_COMPONENT_DIR ? Not_All_Removed(Fixture_Component_Dir(options)) : c.szMessage,
+    EXPECT_EQ(c.left == LEFT_COMPONENT_DIR ? Not_All_Removed(Fixture_Component_Dir(options))
+              : c.left == LEFT_WINDOWS     ? Not_All_Removed(Windows_Folder())
+                                           : c.szMessage,
               box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
-    if (bRemoves)
+    if (c.left == LEFT_WINDOWS)
+    {
+        Expect_Pauses(run, c.dwPauses);
+        EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt")) << "the listed file is left";
+        Expect_Listed_Removed(options);
+        EXPECT_TRUE(File_Exists(Fixture_Component_Dir(options) + "\\Quilan.dll")) << "not the component directory";
+    }
+    else if (bRemoves)
     {
         Expect_Pauses(run, c.dwPauses);
         std::vector<std::string> keptFiles;
         if (c.extra == EXTRA_DEVICE_FILES)
             keptFiles.assign(std::begin(DeviceFiles), std::end(DeviceFiles));
+        if (c.extra == EXTRA_READ_ONLY)
+            keptFiles.push_back("Readme.txt");
         Expect_Component_Removed(options, keptFiles);
     }
     else

@@ -3,7 +3,9 @@
 // UninstallString of the component's uninstall entry, run as the command
 // line it holds, quotes and all. What the installer wrote is what the
 // programs read; everything it put on the machine goes, and everything that
-// was there before stays, the canaries beside the component among it.
+// was there before stays, the canaries beside the component among it. A
+// folder that others use too gets the maker's folders appended by the
+// installer, so that the uninstall can take all it put there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,8 @@ namespace {
 
 const char LinkFolder[] = "Kelvarin\\Vodavi Rizidira Zovozoduze";
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
+const char OtherEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sweepnet Other App";
+const char AppsFolder[] = "C:\\Sweepnet Apps";
 const char* const InstalledFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
                                        "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",
                                        "Setup.ini" };
@@ -38,6 +42,8 @@ struct InstallCase
     const char* szFolder;       // for /D=; null: the installer's default
     bool bCanaries;             // files and keys of others beside the component's
     const char* szProduct;      // for /PRODUCT=, or null
+    bool bShared;               // szFolder holds others' files: the install goes to szFolder\Kelvarin\Quilan
+    bool bOtherProgram;         // szFolder holds a program with an uninstall entry
 };
 
 void PrintTo(const InstallCase& c, std::ostream* os)
@@ -46,18 +52,35 @@ void PrintTo(const InstallCase& c, std::ostream* os)
 }
 
 const InstallCase InstallCases[] = {
-    { "default_folder", nullptr, true, nullptr },
+    { "default_folder", nullptr, true, nullptr, false, false },
     // Every level above the component is emptied and goes, up to the drive.
-    { "blanks", "C:\\Kelvarin Games\\Vodavi Rizidira\\Quilan", false, nullptr },
+    { "blanks", "C:\\Kelvarin Games\\Vodavi Rizidira\\Quilan", false, nullptr, false, false },
     { "long_120", "C:\\Sweepnet Installer Scenarios\\A Folder Whose Name Is Long Enough To Make The Install "
-                  "Folder Reach A Size Of 120\\Quilan", true, nullptr },
+                  "Folder Reach A Size Of 120\\Quilan", true, nullptr, false, false },
     // Another product uses the component: the warning comes first.
-    { "used_by_a_product", nullptr, false, "Zerovo" },
+    { "used_by_a_product", nullptr, false, "Zerovo", false, false },
+};
+
+// Folders others use, given with /D=: on 64-bit Windows the first is the
+// 64-bit one. The installer appends the maker's folders to each.
+const InstallCase SharedInstallCases[] = {
+    { "program_files", "C:\\Program Files", true, nullptr, true, false },
+    { "program_files_x86", "C:\\Program Files (x86)", true, nullptr, true, false },
+    { "common_files", "C:\\Program Files\\Common Files", true, nullptr, true, false },
+    { "common_files_x86", "C:\\Program Files (x86)\\Common Files", true, nullptr, true, false },
+    { "holds_another_program", AppsFolder, true, nullptr, true, true },
+    { "drive_root", "C:\\", true, nullptr, true, false },
 };
 
 const VersionCase VersionCases[] = {
     { "nt40", "nt40" },
     { "win98", "win98" },
+    { "default", "" },
+    { "win10", "win10" },
+};
+
+// Where the folder does not depend on the version: the NT family's newest.
+const VersionCase NewestVersions[] = {
     { "default", "" },
     { "win10", "win10" },
 };
@@ -124,13 +147,23 @@ protected:
     void SetUp() override
     {
         const InstallCase& c = std::get<0>(GetParam());
-        sFolder = c.szFolder ? c.szFolder : Default_Folder();
+        sGiven = c.szFolder ? c.szFolder : Default_Folder();
+        if (sGiven.back() == '\\')
+            sGiven.pop_back();
+        sFolder = c.bShared ? sGiven + "\\Kelvarin\\Quilan" : sGiven;
         bNT = std::string(std::get<1>(GetParam()).szVersion) != "win98";
         Clean();
         canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
                      System_Dir(false) + "\\Canary.txt" };
         for (const std::string& sProgramFiles : Fixture_Program_Files_Folders())
             canaries.push_back(sProgramFiles + "\\Canary.txt");
+        if (c.bShared)
+            canaries.push_back(sGiven + "\\Sweepnet Canary.txt");
+        if (c.bOtherProgram)
+        {
+            canaries.push_back(sGiven + "\\OtherApp\\OtherApp.exe");
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, OtherEntryKey, "InstallLocation", sGiven + "\\OtherApp"));
+        }
         if (c.bCanaries)
         {
             canaries.push_back(Parent_Of(sFolder) + "\\Keep.txt");
@@ -146,8 +179,13 @@ protected:
     void TearDown() override
     {
         for (const std::string& sPath : canaries)
+        {
             DeleteFileA(sPath.c_str());
+            for (std::string s = Parent_Of(sPath); s.size() > sGiven.size() && RemoveDirectoryA(s.c_str()); s = Parent_Of(s))
+                ;
+        }
         Clean();
+        Delete_Tree(HKEY_LOCAL_MACHINE, OtherEntryKey);
     }
 
     // Whatever an install into sFolder, or the canaries, can have left.
@@ -163,7 +201,8 @@ protected:
         Remove_Component_Keys();
     }
 
-    std::string sFolder;
+    std::string sGiven;         // the folder the installer is given
+    std::string sFolder;        // the folder it installs into
     bool bNT = true;
     std::vector<std::string> canaries;
 };
@@ -296,6 +335,9 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
 
 INSTANTIATE_TEST_SUITE_P(Setups, InstalledComponent,
                          ::testing::Combine(::testing::ValuesIn(InstallCases), ::testing::ValuesIn(VersionCases)),
+                         Named_Case_Under<InstallCase>);
+INSTANTIATE_TEST_SUITE_P(SharedFolders, InstalledComponent,
+                         ::testing::Combine(::testing::ValuesIn(SharedInstallCases), ::testing::ValuesIn(NewestVersions)),
                          Named_Case_Under<InstallCase>);
 
 } // namespace

@@ -2,7 +2,7 @@
 // files and folders, side by side in the same prefix, in alternated runs.
 //
 //   bench.exe [--rounds R] [--limit X] [--poll MS] [--no-userplay] [--quick]
-//             [--shape flat|nested] [N...]
+//             [--shape flat|nested] [--baseline EXE] [N...]
 //       defaults: 5 rounds, limit 1.2, poll 2 ms, both shapes,
 //       N = 1000 10000 100000 (--quick: 1000 10000)
 //   bench.exe plain SHAPE N FILE   the plain deletion loop (started by the bench);
@@ -35,6 +35,9 @@
 //   onebox     onebox.exe, a program that shows one message box, timed from
 //              its start until the box is seen: what the platform needs to
 //              show a program's first dialog (no install before it).
+//   baseline   with --baseline, another build of Sweepnet.exe (an earlier
+//              one) run as sweepnet is: its start to confirmation is shown
+//              beside sweepnet's.
 //   userplay   Sweepnet.exe through userplay.exe, timed from userplay's start
 //              to its end, pauses taken off: not compared, it shows what the
 //              test bed's player adds (its own start, its 25 ms polling of
@@ -85,8 +88,9 @@ const char* const ShapeNames[SHAPE_COUNT] = { "flat", "nested" };
 const char* const NestedFolders[] = { "bin", "data", "data\\sub" };
 const int NESTED_PLACES = 1 + sizeof(NestedFolders) / sizeof(NestedFolders[0]);
 
-enum Kind { KIND_SWEEPNET, KIND_PLAIN, KIND_ONEBOX, KIND_USERPLAY, KIND_COUNT };
-const char* const KindNames[KIND_COUNT] = { "sweepnet", "plain", "onebox", "userplay" };
+enum Kind { KIND_SWEEPNET, KIND_PLAIN, KIND_ONEBOX, KIND_USERPLAY, KIND_BASELINE, KIND_COUNT };
+const char* const KindNames[KIND_COUNT] = { "sweepnet", "plain", "onebox", "userplay", "baseline" };
+std::string BaselineExe;        // --baseline
 
 double Now_Ms()
 {
@@ -466,10 +470,10 @@ RunResult Run_Answered(const std::string& sExe, const std::vector<AwaitedDialog>
     return result;
 }
 
-RunResult Run_Sweepnet()
+RunResult Run_Sweepnet(const std::string& sExe)
 {
     std::vector<double> marks;
-    RunResult result = Run_Answered(Bin_Dir() + "\\Sweepnet.exe",
+    RunResult result = Run_Answered(sExe,
                                     { { CONFIRM_NEXT, nullptr, CONFIRM_NEXT }, { 0, DoneText, IDOK } }, &marks);
     if (!result.bOk)
         return result;
@@ -545,7 +549,9 @@ RunResult Run_Kind(Kind kind, Shape shape, int nFiles)
     switch (kind)
     {
     case KIND_SWEEPNET:
-        return Run_Sweepnet();
+        return Run_Sweepnet(Bin_Dir() + "\\Sweepnet.exe");
+    case KIND_BASELINE:
+        return Run_Sweepnet(BaselineExe);
     case KIND_PLAIN:
         return Run_Plain_Process(shape, nFiles);
     case KIND_ONEBOX:
@@ -599,12 +605,13 @@ struct Summary
     double dTotal;                  // sweepnet from start to end
     double dPhase[3];               // sweepnet's phases
     double dPlainLoop;              // the plain loop, inside its process
+    double dBaselineConfirm;        // the baseline's start to confirmation
 };
 
 int Usage()
 {
     fprintf(stderr, "usage: bench.exe [--rounds R] [--limit X] [--poll MS] [--no-userplay] [--quick] "
-                    "[--shape flat|nested] [N...]  |  bench.exe plain SHAPE N FILE\n");
+                    "[--shape flat|nested] [--baseline EXE] [N...]  |  bench.exe plain SHAPE N FILE\n");
     return 3;
 }
 
@@ -635,6 +642,8 @@ int main(int argc, char** argv)
             bUserplay = false;
         else if (strcmp(argv[i], "--quick") == 0)
             bQuick = true;
+        else if (strcmp(argv[i], "--baseline") == 0 && i + 1 < argc)
+            BaselineExe = argv[++i];
         else if (strcmp(argv[i], "--shape") == 0 && i + 1 < argc && Parse_Shape(argv[i + 1], &shape))
         {
             shapes.push_back(shape);
@@ -655,6 +664,8 @@ int main(int argc, char** argv)
     std::vector<Kind> kinds = { KIND_SWEEPNET, KIND_PLAIN, KIND_ONEBOX };
     if (bUserplay)
         kinds.push_back(KIND_USERPLAY);
+    if (!BaselineExe.empty())
+        kinds.push_back(KIND_BASELINE);
 
     std::vector<Summary> summaries;
     bool bFailed = false;
@@ -669,6 +680,7 @@ int main(int argc, char** argv)
             std::vector<double> totals;
             std::vector<double> phases[3];
             std::vector<double> loops;
+            std::vector<double> baselineConfirms;
             for (int nRound = 0; nRound < nRounds; ++nRound)
                 for (size_t k = 0; k < kinds.size(); ++k)
                 {
@@ -698,7 +710,7 @@ int main(int argc, char** argv)
                     }
                     printf("%-7s %-8d %6d %-9s %10.1f %10.1f %10.1f", ShapeNames[shape], nFiles, nRound + 1,
                            KindNames[kind], run.dTotalMs, run.dAnswerMs, run.dMs);
-                    if (kind == KIND_SWEEPNET)
+                    if (kind == KIND_SWEEPNET || kind == KIND_BASELINE)
                         printf("   %.1f / %.1f / %.1f", run.dPhaseMs[0], run.dPhaseMs[1], run.dPhaseMs[2]);
                     else if (kind == KIND_PLAIN)
                         printf("   %.1f", run.dPhaseMs[0]);
@@ -714,10 +726,13 @@ int main(int argc, char** argv)
                     }
                     else if (kind == KIND_PLAIN)
                         loops.push_back(run.dPhaseMs[0]);
+                    else if (kind == KIND_BASELINE)
+                        baselineConfirms.push_back(run.dPhaseMs[0]);
                 }
             Clean_Fixture(options);
             Summary summary = { shape, nFiles, nRounds, {}, Median(answers), Median(totals),
-                                { Median(phases[0]), Median(phases[1]), Median(phases[2]) }, Median(loops) };
+                                { Median(phases[0]), Median(phases[1]), Median(phases[2]) }, Median(loops),
+                                Median(baselineConfirms) };
             for (Kind kind : kinds)
                 summary.nRounds = std::min(summary.nRounds, static_cast<int>(times[kind].size()));
             for (int k = 0; k < KIND_COUNT; ++k)
@@ -789,6 +804,16 @@ int main(int argc, char** argv)
         printf("%-7s %-8d %6d %10.1f %10.1f %7.2f %8s %8s %11.1f %10.1f %7.2f %10.1f\n", ShapeNames[s.shape],
                s.nFiles, s.nRounds, s.dPlainLoop, s.dPhase[1], dRemoval, szGrowth, szPlainGrowth, s.dPhase[0],
                s.dMedian[KIND_ONEBOX], dConfirm, s.dPhase[2]);
+    }
+    if (!BaselineExe.empty())
+    {
+        printf("\nstart to confirmation beside the baseline %s, medians in ms\n", BaselineExe.c_str());
+        printf("%-7s %-8s %11s %11s %7s %10s %12s\n", "shape", "files", "sweepnet", "baseline", "ratio", "one box",
+               "baseline/box");
+        for (const Summary& s : summaries)
+            printf("%-7s %-8d %11.1f %11.1f %7.2f %10.1f %12.2f\n", ShapeNames[s.shape], s.nFiles, s.dPhase[0],
+                   s.dBaselineConfirm, Ratio(s.dPhase[0], s.dBaselineConfirm), s.dMedian[KIND_ONEBOX],
+                   Ratio(s.dBaselineConfirm, s.dMedian[KIND_ONEBOX]));
     }
     printf("targets: removal at most %.2f x the plain loop; growth (removal against a tenth of the files) at most "
            "%.0f; start to confirmation at most %.2f x one box\n", dLimit, GROWTH_LIMIT, CONFIRM_LIMIT);

@@ -176,6 +176,25 @@ TEST_F(KeyLinks, AKeyThatIsNoLinkIsNotTakenForOne)
     EXPECT_EQ(0, Subkey_Count(HKEY_CLASSES_ROOT, PROGID));
 }
 
+// Only a key made as a link is one: an ordinary key with subkeys that holds
+// a value of the link's name and type goes whole, as any other.
+TEST_F(KeyLinks, AnOrdinaryKeyWithALinkValueAndSubkeysIsNoLink)
+{
+    ASSERT_TRUE(Set_String(HKEY_CLASSES_ROOT, std::string(PROGID) + "\\CurVer", "", VERSIONED_PROGID));
+    HKEY hKey;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, PROGID, 0, KEY_SET_VALUE, &hKey));
+    const WCHAR wszTarget[] = L"\\Registry\\Machine\\Software\\SweepnetNoSuchKey";
+    LONG nSet = RegSetValueExA(hKey, "SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(wszTarget),
+                               sizeof(wszTarget) - sizeof(WCHAR));
+    RegCloseKey(hKey);
+    ASSERT_EQ(ERROR_SUCCESS, nSet);
+    ASSERT_EQ(ERROR_SUCCESS, Open_Key_Path(HKEY_CLASSES_ROOT, PROGID, KEY_ALL_ACCESS, KEY_PATH_LAST_MAY_BE_LINK, &hKey));
+    EXPECT_FALSE(Is_Registry_Link(hKey));
+    RegCloseKey(hKey);
+    EXPECT_EQ(ERROR_SUCCESS, Delete_Key_Tree(HKEY_CLASSES_ROOT, PROGID));
+    EXPECT_FALSE(Key_Exists(HKEY_CLASSES_ROOT, PROGID));
+}
+
 // --- a link above the key a step removes ----------------------------------
 
 namespace {

@@ -180,6 +180,52 @@ TEST_P(ProgramsFolder, ComesFromTheKeyAndValueOfTheWindowsFamily)
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolder, ::testing::ValuesIn(programsCases), Named_Case<ProgramsCase>);
 
+namespace {
+
+// A Programs folder nearer its root than two levels would let the link
+// walk reach far above the link folder: it counts as missing.
+struct ProgramsShapeCase
+{
+    const char* szName;
+    const char* szValue;
+    const char* szExpected;
+};
+
+const ProgramsShapeCase programsShapeCases[] = {
+    { "two_levels", "C:\\Start Menu\\Programs", "C:\\Start Menu\\Programs" },
+    { "one_level", "C:\\Start", "" },
+    { "one_level_with_backslash", "C:\\Start\\", "" },
+    { "share_two_levels", "\\\\server\\share\\Menu\\Programs", "\\\\server\\share\\Menu\\Programs" },
+    { "share_one_level", "\\\\server\\share\\Programs", "" },
+};
+
+void PrintTo(const ProgramsShapeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class ProgramsFolderShape : public ::testing::TestWithParam<ProgramsShapeCase> {};
+
+} // namespace
+
+TEST_P(ProgramsFolderShape, IsTwoLevelsBelowItsRoot)
+{
+    const ProgramsShapeCase& c = GetParam();
+    if (!In_Version_Child())
+    {
+        EXPECT_TRUE(Run_This_Test_Under("nt40"));
+        return;
+    }
+    SavedValue machineCommon(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs");
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs", c.szValue));
+    PathBuffer folder;
+    Get_Programs_Folder(folder.sz);
+    EXPECT_EQ(folder.Text(), c.szExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolderShape, ::testing::ValuesIn(programsShapeCases),
+                         Named_Case<ProgramsShapeCase>);
+
 // ---------------------------------------------------------------- usage count
 
 namespace {

@@ -7,15 +7,19 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "args.h"
+#include "cases.h"
 #include "files.h"
 #include "keys.h"
 #include "listparse.h"
 #include "paths.h"
 #include "regfncs.h"
+#include "resource_ids.h"
 
 namespace {
 
@@ -297,7 +301,10 @@ protected:
     void SetUp() override
     {
         sSavedTmp = Variable("TMP");
+        sSavedTemp = Variable("TEMP");
         ASSERT_TRUE(SetEnvironmentVariableA("TMP", (dir / "P").c_str()));
+        // E: protected too, and made empty by the cases that need it.
+        ASSERT_TRUE(SetEnvironmentVariableA("TEMP", (dir / "E").c_str()));
         for (const char* sz : { "P\\p.txt", "P\\Sub\\s.txt", "K\\Q\\q.dll", "K\\k.txt", "top.txt" })
         {
             std::string sPath = dir / sz;
@@ -312,6 +319,7 @@ protected:
     {
         Copy_Destination("");
         SetEnvironmentVariableA("TMP", sSavedTmp.empty() ? nullptr : sSavedTmp.c_str());
+        SetEnvironmentVariableA("TEMP", sSavedTemp.empty() ? nullptr : sSavedTemp.c_str());
         Build_Protected_Folders();
     }
 
@@ -321,6 +329,7 @@ protected:
 
     ScratchDir dir;
     std::string sSavedTmp;
+    std::string sSavedTemp;
 };
 
 } // namespace
@@ -364,6 +373,7 @@ struct LinkStepCase
     const char* szDestination;  // the component directory, below the scratch directory
     std::vector<const char*> present;
     std::vector<const char*> absent;
+    std::vector<const char*> made = {};     // folders made for the case
 };
 
 const LinkStepCase linkStepCases[] = {
@@ -373,6 +383,9 @@ const LinkStepCase linkStepCases[] = {
     { "component_directory", "K\\Q", 1, "K\\Q", { "K\\Q\\q.dll", "K\\k.txt" }, {} },
     { "above_the_component_directory", "K", 1, "K\\Q", { "K\\k.txt", "K\\Q\\q.dll", "top.txt" }, {} },
     { "relative_text", "<cwd>", 1, "K\\Q", { "top.txt", "K\\k.txt" }, {} },
+    // Empty, a protected folder would go: only its check keeps it.
+    { "empty_protected_folder", "E", 1, "K\\Q", { "E" }, {}, { "E" } },
+    { "empty_protected_folder_at_the_top", "E\\Link", 1, "K\\Q", { "E" }, { "E\\Link" }, { "E\\Link" } },
 };
 
 void PrintTo(const LinkStepCase& c, std::ostream* os)
@@ -387,6 +400,8 @@ class ProtectedLinkStep : public ProtectedTree, public ::testing::WithParamInter
 TEST_P(ProtectedLinkStep, LeavesItAlone)
 {
     const LinkStepCase& c = GetParam();
+    for (const char* sz : c.made)
+        ASSERT_TRUE(Make_Dirs(Path(sz)));
     Copy_Destination(Path(c.szDestination));
     char szCurrent[MAX_PATH];
     GetCurrentDirectoryA(sizeof(szCurrent), szCurrent);
@@ -487,3 +502,540 @@ TEST(ProtectedFolders, MeetInEitherForm)
     EXPECT_FALSE(bInner);
     EXPECT_TRUE(bShort) << sShort << " is the protected long-named folder";
 }
+
+// --- every source of the set, in every view -----------------------------------
+
+namespace {
+
+const char UNINSTALL[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char PROFILE_LIST[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+const char USER_SHELL_FOLDERS[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char MAKER[] = "SOFTWARE\\Kelvarin";
+const char DIR_VARIABLE[] = "SWEEPNET_PROTECT_DIR";
+
+bool Is_Wow64()
+{
+    BOOL bWow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64;
+}
+
+// A value of a key in one registry view, put back as it was when the object
+// goes.
+class ViewValue
+{
+public:
+    ViewValue(HKEY hRoot, const std::string& sKey, const std::string& sName, REGSAM samView)
+        : hRoot(hRoot), sKey(sKey), sName(sName), samView(samView)
+    {
+        HKEY hKey;
+        if (RegOpenKeyExA(hRoot, sKey.c_str(), 0, KEY_QUERY_VALUE | samView, &hKey) == ERROR_SUCCESS)
+        {
+            BYTE data[4096];
+            DWORD cb = sizeof(data);
+            bHad = RegQueryValueExA(hKey, sName.c_str(), nullptr, &dwType, data, &cb) == ERROR_SUCCESS;
+            if (bHad)
+                saved.assign(data, data + cb);
+            RegCloseKey(hKey);
+        }
+    }
+    ~ViewValue()
+    {
+        if (bHad)
+            Put(dwType, saved.data(), static_cast<DWORD>(saved.size()));
+        else
+            Delete();
+    }
+    bool Set(const std::string& sText, DWORD dwNewType = REG_SZ)
+    {
+        return Put(dwNewType, reinterpret_cast<const BYTE*>(sText.c_str()), static_cast<DWORD>(sText.size() + 1));
+    }
+    void Delete()
+    {
+        HKEY hKey;
+        if (RegOpenKeyExA(hRoot, sKey.c_str(), 0, KEY_SET_VALUE | samView, &hKey) == ERROR_SUCCESS)
+        {
+            RegDeleteValueA(hKey, sName.c_str());
+            RegCloseKey(hKey);
+        }
+    }
+
+private:
+    bool Put(DWORD dwPutType, const BYTE* pData, DWORD cb)
+    {
+        HKEY hKey;
+        if (RegCreateKeyExA(hRoot, sKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | samView, nullptr, &hKey, nullptr)
+            != ERROR_SUCCESS)
+            return false;
+        bool bOk = RegSetValueExA(hKey, sName.c_str(), 0, dwPutType, pData, cb) == ERROR_SUCCESS;
+        RegCloseKey(hKey);
+        return bOk;
+    }
+
+    HKEY hRoot;
+    std::string sKey;
+    std::string sName;
+    REGSAM samView;
+    bool bHad = false;
+    DWORD dwType = REG_SZ;
+    std::vector<BYTE> saved;
+};
+
+// Deletes a key of one view with its subkeys (as deep as the tests make them).
+void Delete_View_Key(HKEY hRoot, const std::string& sKey, REGSAM samView)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sKey.c_str(), 0, KEY_ALL_ACCESS | samView, &hKey) != ERROR_SUCCESS)
+        return;
+    char szName[MAX_PATH];
+    while (RegEnumKeyA(hKey, 0, szName, sizeof(szName)) == ERROR_SUCCESS)
+    {
+        Delete_View_Key(hKey, szName, samView);
+        if (RegDeleteKeyA(hKey, szName) != ERROR_SUCCESS)
+            break;
+    }
+    RegCloseKey(hKey);
+    HKEY hParent;
+    std::string sParent = Parent_Of(sKey);
+    if (sParent != sKey && RegOpenKeyExA(hRoot, sParent.c_str(), 0, KEY_ALL_ACCESS | samView, &hParent) == ERROR_SUCCESS)
+    {
+        RegDeleteKeyA(hParent, sKey.substr(sParent.size() + 1).c_str());
+        RegCloseKey(hParent);
+    }
+}
+
+enum SourceWhere
+{
+    IN_VALUE,       // szValue of szKey
+    IN_SUBKEY,      // szValue of the subkey szSubkey of szKey, made for the case
+    IN_VARIABLE     // the environment variable szValue
+};
+
+struct SourceCase
+{
+    const char* szName;
+    SourceWhere eWhere;
+    HKEY hRoot;
+    const char* szKey;
+    const char* szSubkey;
+    const char* szValue;
+    bool b64;                   // in the 64-bit view, which only 64-bit Windows has
+    const char* szText;         // what it holds: <dir> the scratch folder, <short> its Long Folder
+                                // Name's 8.3 form, <nodrive> the scratch folder without its drive,
+                                // <long> 300 characters; null: missing
+    const char* szProtected;    // below the scratch folder, protected once built; null: none
+    const char* szNotProtected; // below the scratch folder, not protected
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+#define HKLM HKEY_LOCAL_MACHINE
+#define HKCU HKEY_CURRENT_USER
+#define CV CURRENT_VERSION
+
+const SourceCase sourceCases[] = {
+    // Program Files and Common Files, as each view names them.
+    { "program_files_dir", IN_VALUE, HKLM, CV, nullptr, "ProgramFilesDir", false, "<dir>\\PF", "PF", "PF\\Kelvarin" },
+    { "program_files_dir_64", IN_VALUE, HKLM, CV, nullptr, "ProgramFilesDir", true, "<dir>\\PF", "PF", "PF\\Kelvarin" },
+    { "program_files_x86", IN_VALUE, HKLM, CV, nullptr, "ProgramFilesDir (x86)", false, "<dir>\\PF", "PF", "PF\\K" },
+    { "program_files_x86_64", IN_VALUE, HKLM, CV, nullptr, "ProgramFilesDir (x86)", true, "<dir>\\PF", "PF", "PF\\K" },
+    { "program_w6432", IN_VALUE, HKLM, CV, nullptr, "ProgramW6432Dir", false, "<dir>\\PF", "PF", "PF\\K" },
+    { "program_w6432_64", IN_VALUE, HKLM, CV, nullptr, "ProgramW6432Dir", true, "<dir>\\PF", "PF", "PF\\K" },
+    { "common_files_dir", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", false, "<dir>\\CF", "CF", "CF\\K" },
+    { "common_files_dir_64", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", true, "<dir>\\CF", "CF", "CF\\K" },
+    { "common_files_x86", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir (x86)", false, "<dir>\\CF", "CF", "CF\\K" },
+    { "common_files_x86_64", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir (x86)", true, "<dir>\\CF", "CF", "CF\\K" },
+    { "common_w6432", IN_VALUE, HKLM, CV, nullptr, "CommonW6432Dir", false, "<dir>\\CF", "CF", "CF\\K" },
+    { "common_w6432_64", IN_VALUE, HKLM, CV, nullptr, "CommonW6432Dir", true, "<dir>\\CF", "CF", "CF\\K" },
+    // The values that name nothing are not taken, and cost nothing else.
+    { "missing", IN_VALUE, HKLM, CV, nullptr, "ProgramFilesDir", false, nullptr, nullptr, "PF" },
+    { "empty", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", false, "", nullptr, "CF" },
+    { "relative", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", false, "Relative", nullptr, "Relative" },
+    { "root", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", false, "C:\\", nullptr, "CF" },
+    { "too_long", IN_VALUE, HKLM, CV, nullptr, "CommonFilesDir", false, "<dir>\\<long>", nullptr, "CF" },
+    { "mixed_8_3_and_long", IN_VARIABLE, nullptr, nullptr, nullptr, "TMP", false, "<short>\\Long Name",
+      "Long Folder Name\\Long Name", "Long Folder Name\\Long Name\\K" },
+    // The shell's folders, with their variables expanded where they have them.
+    { "shell_folders_machine", IN_VALUE, HKLM, ShellFoldersKey, nullptr, "Sweepnet Test", false, "<dir>\\SF", "SF", "SF\\K" },
+    { "shell_folders_user", IN_VALUE, HKCU, ShellFoldersKey, nullptr, "Sweepnet Test", false, "<dir>\\SF", "SF", "SF\\K" },
+    { "user_shell_folders_machine", IN_VALUE, HKLM, USER_SHELL_FOLDERS, nullptr, "Sweepnet Test", false,
+      "%SWEEPNET_PROTECT_DIR%\\USF", "USF", "USF\\K" },
+    { "user_shell_folders_user", IN_VALUE, HKCU, USER_SHELL_FOLDERS, nullptr, "Sweepnet Test", false,
+      "%SWEEPNET_PROTECT_DIR%\\USF", "USF", "USF\\K" },
+    { "user_shell_folders_expanding_too_long", IN_VALUE, HKCU, USER_SHELL_FOLDERS, nullptr, "Sweepnet Test", false,
+      "%SWEEPNET_PROTECT_DIR%\\<long>", nullptr, "USF" },
+    { "profiles_directory", IN_VALUE, HKLM, PROFILE_LIST, nullptr, "ProfilesDirectory", false,
+      "%SWEEPNET_PROTECT_DIR%\\Users", "Users", "Users\\K" },
+    { "profiles_default", IN_VALUE, HKLM, PROFILE_LIST, nullptr, "Default", false, "<dir>\\Default", "Default", "Default\\K" },
+    { "profiles_public", IN_VALUE, HKLM, PROFILE_LIST, nullptr, "Public", false, "<dir>\\Public", "Public", "Public\\K" },
+    { "profiles_program_data", IN_VALUE, HKLM, PROFILE_LIST, nullptr, "ProgramData", false, "<dir>\\PD", "PD", "PD\\K" },
+    { "profile_image_path", IN_SUBKEY, HKLM, PROFILE_LIST, "S-1-5-21-0-0-0-1999", "ProfileImagePath", false,
+      "%SWEEPNET_PROTECT_DIR%\\Other User", "Other User", "Other User\\K" },
+    // The folders the environment names.
+    { "variable_program_files", IN_VARIABLE, nullptr, nullptr, nullptr, "ProgramFiles", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_program_files_x86", IN_VARIABLE, nullptr, nullptr, nullptr, "ProgramFiles(x86)", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_program_w6432", IN_VARIABLE, nullptr, nullptr, nullptr, "ProgramW6432", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_common_files", IN_VARIABLE, nullptr, nullptr, nullptr, "CommonProgramFiles", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_common_files_x86", IN_VARIABLE, nullptr, nullptr, nullptr, "CommonProgramFiles(x86)", false, "<dir>\\V", "V",
+      "V\\K" },
+    { "variable_common_w6432", IN_VARIABLE, nullptr, nullptr, nullptr, "CommonProgramW6432", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_program_data", IN_VARIABLE, nullptr, nullptr, nullptr, "ProgramData", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_all_users", IN_VARIABLE, nullptr, nullptr, nullptr, "ALLUSERSPROFILE", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_public", IN_VARIABLE, nullptr, nullptr, nullptr, "PUBLIC", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_app_data", IN_VARIABLE, nullptr, nullptr, nullptr, "APPDATA", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_local_app_data", IN_VARIABLE, nullptr, nullptr, nullptr, "LOCALAPPDATA", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_user_profile", IN_VARIABLE, nullptr, nullptr, nullptr, "USERPROFILE", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_home", IN_VARIABLE, nullptr, nullptr, nullptr, "HOMEPATH", false, "<nodrive>\\V", "V", "V\\K" },
+    { "variable_temp", IN_VARIABLE, nullptr, nullptr, nullptr, "TEMP", false, "<dir>\\V", "V", "V\\K" },
+    { "variable_tmp", IN_VARIABLE, nullptr, nullptr, nullptr, "TMP", false, "<dir>\\V", "V", "V\\K" },
+    // The Windows directory, with everything in it.
+    { "variable_system_root", IN_VARIABLE, nullptr, nullptr, nullptr, "SystemRoot", false, "<dir>\\W", "W\\Any\\Below", nullptr },
+    { "variable_windir", IN_VARIABLE, nullptr, nullptr, nullptr, "windir", false, "<dir>\\W", "W\\Any\\Below", nullptr },
+    // Other programs, from their uninstall entries in both views and the user's.
+    { "uninstall_location", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "InstallLocation", false, "<dir>\\App", "App",
+      "App\\Sub" },
+    { "uninstall_location_64", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "InstallLocation", true, "<dir>\\App", "App",
+      "App\\Sub" },
+    { "uninstall_location_quoted", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "InstallLocation", false,
+      "\"<dir>\\App\\\"", "App", "App\\Sub" },
+    { "uninstall_location_user", IN_SUBKEY, HKCU, UNINSTALL, "Sweepnet Other", "InstallLocation", false, "<dir>\\App", "App",
+      "App\\Sub" },
+    { "uninstall_string_quoted", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "UninstallString", false,
+      "\"<dir>\\App\\unins.exe\" /S /LOG=C:\\x", "App", "App\\Sub" },
+    { "uninstall_string_unquoted_with_blanks", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "UninstallString", false,
+      "<dir>\\App Dir\\unins.exe /S", "App Dir", "App Dir\\Sub" },
+    { "uninstall_string_64", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "UninstallString", true,
+      "<dir>\\App\\unins.exe", "App", "App\\Sub" },
+    { "uninstall_string_user", IN_SUBKEY, HKCU, UNINSTALL, "Sweepnet Other", "UninstallString", false,
+      "<dir>\\App\\unins.exe", "App", "App\\Sub" },
+    { "display_icon", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "DisplayIcon", false, "<dir>\\App\\app.exe,0", "App",
+      "App\\Sub" },
+    { "display_icon_64", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "DisplayIcon", true, "\"<dir>\\App\\app.exe\",0",
+      "App", "App\\Sub" },
+    { "display_icon_user", IN_SUBKEY, HKCU, UNINSTALL, "Sweepnet Other", "DisplayIcon", false, "<dir>\\App\\app.ico", "App",
+      "App\\Sub" },
+    { "uninstall_string_relative", IN_SUBKEY, HKLM, UNINSTALL, "Sweepnet Other", "UninstallString", false,
+      "MsiExec.exe /X{00000000-0000-0000-0000-000000000000}", nullptr, "App" },
+    // The component's own entries name no other program.
+    { "own_uninstall_entry", IN_SUBKEY, HKLM, UNINSTALL, "QUILAN", "InstallLocation", false, "<dir>\\Own", nullptr, "Own" },
+    { "own_signup_entry", IN_SUBKEY, HKLM, UNINSTALL, "Signup", "UninstallString", false, "<dir>\\Own\\Hopstart.exe",
+      nullptr, "Own" },
+    // The maker's other products, named by a file or a folder.
+    { "maker_product_file", IN_SUBKEY, HKLM, MAKER, "Zerovo", "InstallPath", false, "<dir>\\Game\\Zerovo.exe", "Game",
+      "Game\\Saves" },
+    { "maker_product_folder", IN_SUBKEY, HKLM, MAKER, "Zerovo", "InstallPath", false, "<dir>\\Game", "Game", "Game\\Saves" },
+    { "maker_product_64", IN_SUBKEY, HKLM, MAKER, "Zerovo", "InstallPath", true, "<dir>\\Game\\Zerovo.exe", "Game",
+      "Game\\Saves" },
+    { "maker_own_product", IN_SUBKEY, HKLM, MAKER, "Quilan", "InstallPath", false, "<dir>\\Own\\Quilan.dll", nullptr, "Own" },
+};
+
+#undef HKLM
+#undef HKCU
+#undef CV
+
+std::string Replace_All(std::string s, const std::string& sToken, const std::string& sBy)
+{
+    for (size_t n = 0; (n = s.find(sToken, n)) != std::string::npos; n += sBy.size())
+        s.replace(n, sToken.size(), sBy);
+    return s;
+}
+
+class ProtectedSourceTest : public ::testing::TestWithParam<SourceCase> {};
+
+} // namespace
+
+TEST_P(ProtectedSourceTest, NamesItsFolder)
+{
+    const SourceCase& c = GetParam();
+    if (c.b64 && !Is_Wow64())
+        GTEST_SKIP() << "only 64-bit Windows has a 64-bit view";
+    REGSAM samView = c.b64 ? KEY_WOW64_64KEY : 0;
+    ScratchDir dir;
+    for (const char* sz : { c.szProtected, c.szNotProtected })
+    {
+        if (sz)
+        {
+            ASSERT_TRUE(Make_Dirs(dir / sz));
+        }
+    }
+    ASSERT_TRUE(Make_Dirs(dir / "Long Folder Name\\Long Name"));
+    std::string sShort = Short_Form(dir / "Long Folder Name");
+    ASSERT_EQ(std::string::npos, sShort.find("Long Folder Name")) << "no 8.3 form: " << sShort;
+    VariableScope dirVariable(DIR_VARIABLE, dir.Path());
+    VariableScope homeDrive("HOMEDRIVE", dir.Path().substr(0, 2));
+    std::string sText;
+    if (c.szText)
+    {
+        sText = Replace_All(c.szText, "<short>", sShort);
+        sText = Replace_All(sText, "<dir>", dir.Path());
+        sText = Replace_All(sText, "<nodrive>", dir.Path().substr(2));
+        sText = Replace_All(sText, "<long>", std::string(300, 'n'));
+    }
+
+    Build_Protected_Folders();
+    if (c.szProtected)
+    {
+        ASSERT_FALSE(Is_Protected_Folder((dir / c.szProtected).c_str())) << "protected before the value was set";
+    }
+
+    char szCurrent[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(szCurrent), szCurrent);
+    SetCurrentDirectoryA(dir.Path().c_str());
+    bool bProtected = false;
+    bool bNotProtected = false;
+    {
+        std::string sKey = c.szKey ? c.szKey : "";
+        bool bMadeKey = false;
+        if (c.eWhere == IN_SUBKEY)
+        {
+            HKEY hKey;
+            bMadeKey = RegOpenKeyExA(c.hRoot, sKey.c_str(), 0, KEY_QUERY_VALUE | samView, &hKey) != ERROR_SUCCESS;
+            if (!bMadeKey)
+                RegCloseKey(hKey);
+            sKey += std::string("\\") + c.szSubkey;
+        }
+        std::unique_ptr<VariableScope> variable;
+        std::unique_ptr<ViewValue> value;
+        if (c.eWhere == IN_VARIABLE)
+            variable.reset(new VariableScope(c.szValue, sText));
+        else
+        {
+            value.reset(new ViewValue(c.hRoot, sKey, c.szValue, samView));
+            if (c.szText)
+            {
+                EXPECT_TRUE(value->Set(sText, strchr(c.szText, '%') ? REG_EXPAND_SZ : REG_SZ));
+            }
+            else
+                value->Delete();
+        }
+        Build_Protected_Folders();
+        if (c.szProtected)
+            bProtected = Is_Protected_Folder((dir / c.szProtected).c_str());
+        if (c.szNotProtected)
+            bNotProtected = !Is_Protected_Folder((dir / c.szNotProtected).c_str());
+        value.reset();
+        if (c.eWhere == IN_SUBKEY)
+            Delete_View_Key(c.hRoot, bMadeKey ? std::string(c.szKey) : sKey, samView);
+    }
+    SetCurrentDirectoryA(szCurrent);
+    Build_Protected_Folders();
+
+    if (c.szProtected)
+    {
+        EXPECT_TRUE(bProtected) << c.szProtected << " from " << sText;
+    }
+    if (c.szNotProtected)
+    {
+        EXPECT_TRUE(bNotProtected) << c.szNotProtected << " from " << sText;
+    }
+    EXPECT_TRUE(Is_Protected_Folder(Windows_Folder().c_str())) << "the other sources still count";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protect, ProtectedSourceTest, ::testing::ValuesIn(sourceCases), Named_Case<SourceCase>);
+
+// --- what lies below protected folders ------------------------------------------
+
+// The Windows directory with everything in it, but the Start menu the shell
+// keeps there (as on Windows 95 and 98), where link folders live.
+TEST(ProtectedFolders, HoldTheWindowsTreeButItsStartMenu)
+{
+    const std::string sStart = Windows_Folder() + "\\Sweepnet Start Menu";
+    ViewValue programs(HKEY_CURRENT_USER, ShellFoldersKey, "Programs", 0);
+    ASSERT_TRUE(programs.Set(sStart + "\\Programs"));
+    Build_Protected_Folders();
+    bool bDrivers = Is_Protected_Folder((System_Folder() + "\\drivers").c_str());
+    bool bDeep = Is_Protected_Folder((Windows_Folder() + "\\Sweepnet Below\\Deeper").c_str());
+    bool bPrograms = Is_Protected_Folder((sStart + "\\Programs").c_str());
+    bool bLinkFolder = Is_Protected_Folder((sStart + "\\Programs\\Kelvarin\\Vodavi").c_str());
+    bool bBeside = Is_Protected_Folder((Windows_Folder() + "x\\Below").c_str());
+    programs.Delete();
+    Build_Protected_Folders();
+    EXPECT_TRUE(bDrivers);
+    EXPECT_TRUE(bDeep);
+    EXPECT_TRUE(bPrograms);
+    EXPECT_FALSE(bLinkFolder) << "the link step's, below the Programs folder";
+    EXPECT_FALSE(bBeside) << "a name that only begins like the Windows directory";
+}
+
+namespace {
+
+struct SharedCase
+{
+    const char* szName;
+    const char* szValue;        // the Shell Folders value set to the scratch folder's Own
+    const char* szFolder;       // below the scratch folder
+    bool bShared;
+    bool bProtected;
+};
+
+const SharedCase sharedCases[] = {
+    { "below_personal", "Personal", "Own\\Work", true, false },
+    { "deep_below_desktop", "Desktop", "Own\\A\\B", true, false },
+    { "below_my_pictures", "My Pictures", "Own\\Work", true, false },
+    { "below_my_music", "My Music", "Own\\Work", true, false },
+    { "below_my_video", "My Video", "Own\\Work", true, false },
+    { "below_favorites", "Favorites", "Own\\Work", true, false },
+    { "below_downloads", "{374DE290-123F-4565-9164-39C4925E467B}", "Own\\Work", true, false },
+    { "below_common_documents", "Common Documents", "Own\\Work", true, false },
+    { "below_common_desktop", "Common Desktop", "Own\\Work", true, false },
+    { "below_common_pictures", "CommonPictures", "Own\\Work", true, false },
+    { "the_folder_itself", "Personal", "Own", true, true },
+    { "above_it", "Personal", "", true, true },
+    { "beside_it", "Personal", "Other\\Work", false, false },
+    // Below the other shell folders a component is a component.
+    { "below_app_data", "AppData", "Own\\Kelvarin\\Quilan", false, false },
+    { "below_templates", "Templates", "Own\\Work", false, false },
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class SharedFolder : public ::testing::TestWithParam<SharedCase> {};
+
+} // namespace
+
+TEST_P(SharedFolder, IsTold)
+{
+    const SharedCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "Own\\Work"));
+    bool bShared;
+    bool bProtected;
+    {
+        ViewValue value(HKEY_CURRENT_USER, ShellFoldersKey, c.szValue, 0);
+        ASSERT_TRUE(value.Set(dir / "Own"));
+        Build_Protected_Folders();
+        std::string sFolder = *c.szFolder ? dir / c.szFolder : dir.Path();
+        bShared = Is_Shared_Folder(sFolder.c_str());
+        bProtected = Is_Protected_Folder(sFolder.c_str());
+    }
+    Build_Protected_Folders();
+    EXPECT_EQ(c.bShared, bShared);
+    EXPECT_EQ(c.bProtected, bProtected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protect, SharedFolder, ::testing::ValuesIn(sharedCases), Named_Case<SharedCase>);
+
+// However many folders the machine names, each one counts: hundreds of
+// other programs' entries, and the sources read after them.
+TEST(ProtectedFolders, HaveNoCap)
+{
+    ScratchDir dir;
+    const int nEntries = 400;
+    const std::string sKey = std::string(UNINSTALL) + "\\Sweepnet Many ";
+    for (int i = 0; i < nEntries; ++i)
+        ASSERT_TRUE(Set_String(HKEY_CURRENT_USER, sKey + std::to_string(i), "InstallLocation",
+                               dir / ("App" + std::to_string(i))));
+    std::vector<int> unprotected;
+    {
+        ViewValue maker(HKEY_LOCAL_MACHINE, std::string(MAKER) + "\\Zerovo", "InstallPath", 0);
+        ASSERT_TRUE(maker.Set(dir / "Last\\Zerovo.exe"));
+        Build_Protected_Folders();
+        for (int i = 0; i < nEntries; ++i)
+            if (!Is_Protected_Folder((dir / ("App" + std::to_string(i))).c_str()))
+                unprotected.push_back(i);
+        EXPECT_TRUE(Is_Protected_Folder((dir / "Last").c_str())) << "the source after them";
+        EXPECT_FALSE(Is_Protected_Folder((dir / "App1\\Below").c_str()));
+    }
+    for (int i = 0; i < nEntries; ++i)
+        Delete_Tree(HKEY_CURRENT_USER, sKey + std::to_string(i));
+    Delete_Tree(HKEY_LOCAL_MACHINE, MAKER);
+    Build_Protected_Folders();
+    EXPECT_TRUE(unprotected.empty()) << unprotected.size() << " not protected, the first " << unprotected[0];
+}
+
+// A folder whose full path cannot be had (a relative text that the current
+// directory makes too long) might be anything: it counts as protected, and as
+// holding anything.
+TEST(ProtectedFolders, TakeWhatCannotBeToldAsProtected)
+{
+    ScratchDir dir;
+    std::string sDeep = dir / std::string(200 - dir.Path().size(), 'd');
+    ASSERT_TRUE(Make_Dirs(sDeep));
+    const std::string sRelative = "Sub\\" + std::string(80, 'r');
+    char szCurrent[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(szCurrent), szCurrent);
+    ASSERT_TRUE(SetCurrentDirectoryA(sDeep.c_str()));
+    Build_Protected_Folders();
+    bool bProtected = Is_Protected_Folder(sRelative.c_str());
+    bool bShared = Is_Shared_Folder(sRelative.c_str());
+    bool bHolds = Holds_Folder(sRelative.c_str(), (dir / "Other").c_str());
+    bool bHeld = Holds_Folder((dir / "Other").c_str(), sRelative.c_str());
+    bool bOrHolds = Is_Protected_Or_Holds((dir / "Other").c_str(), sRelative.c_str());
+    bool bPlain = Is_Protected_Folder("Sub\\Short");
+    SetCurrentDirectoryA(szCurrent);
+    EXPECT_TRUE(bProtected);
+    EXPECT_TRUE(bShared);
+    EXPECT_TRUE(bHolds);
+    EXPECT_TRUE(bHeld);
+    EXPECT_TRUE(bOrHolds);
+    EXPECT_FALSE(bPlain) << "a relative text that fits is told as any other";
+}
+
+// --- the component directory in a shared folder -------------------------------
+
+namespace {
+
+struct DestinationCase
+{
+    const char* szName;
+    const char* szInstallPath;      // <p> the protected scratch folder P, <dir> the scratch folder
+    const char* szExpected;         // the component directory, "" for none
+    bool bShared;
+};
+
+const DestinationCase destinationCases[] = {
+    { "own_folder", "<dir>\\K\\Q\\x.exe", "<dir>\\K\\Q", false },
+    { "protected_folder", "<p>\\x.exe", "<p>", true },
+    { "above_a_protected_folder", "<dir>\\x.exe", "<dir>", true },
+    { "holds_another_program", "<dir>\\K\\x.exe", "<dir>\\K", true },
+    { "fallback_to_the_programs_own_folder", "<dir>\\K\\Q\\gone.exe", "<own>", false },
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class SharedDestination : public ::testing::TestWithParam<DestinationCase> {};
+
+} // namespace
+
+TEST_P(SharedDestination, IsKeptWhole)
+{
+    const DestinationCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(Make_Dirs(dir / "K\\Q"));
+    ASSERT_TRUE(Make_Dirs(dir / "P"));
+    for (const char* sz : { "K\\Q\\x.exe", "K\\x.exe", "P\\x.exe", "x.exe" })
+        ASSERT_TRUE(Write_File(dir / sz, "MZ"));
+    VariableScope tmp("TMP", dir / "P");
+    const std::string sSignup = std::string(MAKER) + "\\Signup";
+    std::string sValue = Replace_All(Replace_All(c.szInstallPath, "<p>", dir / "P"), "<dir>", dir.Path());
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, sSignup, "InstallPath", sValue));
+    ASSERT_TRUE(Set_String(HKEY_CURRENT_USER, std::string(UNINSTALL) + "\\Sweepnet Other", "InstallLocation",
+                           dir / "K\\Other"));
+    ArgumentTablePtr = new ArgumentTable(nullptr, GetCommandLineA());
+    Build_Protected_Folders();
+    char szDestination[PATH_SIZE];
+    char szLink[PATH_SIZE];
+    Get_Install_Paths(nullptr, IDS_PRODUCT_SIGNUP, szDestination, szLink);
+    bool bShared = DestinationShared;
+    char szOwn[PATH_SIZE] = "";
+    Directory_Of(ArgumentTablePtr->Get_Argument(0), szOwn, sizeof(szOwn));
+    delete ArgumentTablePtr;
+    ArgumentTablePtr = nullptr;
+    Delete_Tree(HKEY_LOCAL_MACHINE, MAKER);
+    Delete_Tree(HKEY_CURRENT_USER, std::string(UNINSTALL) + "\\Sweepnet Other");
+    Build_Protected_Folders();
+    std::string sExpected = Replace_All(Replace_All(Replace_All(c.szExpected, "<p>", dir / "P"), "<dir>", dir.Path()),
+                                        "<own>", szOwn);
+    EXPECT_EQ(sExpected, std::string(szDestination));
+    EXPECT_EQ(c.bShared, bShared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protect, SharedDestination, ::testing::ValuesIn(destinationCases), Named_Case<DestinationCase>);
