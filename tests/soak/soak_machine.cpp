@@ -332,20 +332,7 @@ bool SoakMachine::Lay(const std::string& sProduct, std::string* psError)
     }
     bOk = Write_File(sDir + "\\Sweepnet.RML", sList) && bOk;
     for (const FixtureClass& c : FixtureClasses)
-    {
-        std::string sClsid = std::string("CLSID\\") + c.szClsid;
-        std::string sTitle = std::string(c.szName) + " Class";
-        bOk = Set_String(HKEY_CLASSES_ROOT, sClsid, "", sTitle)
-           && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "", sDir + "\\Classes\\" + c.szName + ".dll")
-           && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "ThreadingModel", "Apartment")
-           && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\ProgID", "", c.szVersionedProgId)
-           && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\VersionIndependentProgID", "", c.szProgId)
-           && Set_String(HKEY_CLASSES_ROOT, c.szProgId, "", sTitle)
-           && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CLSID", "", c.szClsid)
-           && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
-           && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
-           && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid) && bOk;
-    }
+        bOk = Register_Fixture_Class(c, sDir + "\\Classes\\" + c.szName + ".dll") && bOk;
     for (const char* szLink : LinkNames)
         bOk = Write_File(sLinks + "\\" + szLink, Fixture_Link_Bytes()) && bOk;
     bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sDir + "\\Quilan.dll") && bOk;
@@ -478,8 +465,10 @@ SoakOutcome SoakMachine::Uninstall()
             variable.bUtf8 = true;
             variables.push_back(variable);
         }
+    // The launcher ends as soon as it has started the uninstaller: userplay
+    // waits for that one to start and end.
     std::vector<std::string> answers(6, "next-or-ok");
-    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 90000, variables);
+    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 60000, variables, { "Sweepnet.exe" });
     if (hHeld != INVALID_HANDLE_VALUE)
     {
         CloseHandle(hHeld);

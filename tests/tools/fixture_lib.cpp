@@ -80,6 +80,22 @@ std::string Outside_Dir(const FixtureOptions& options)
 
 } // namespace
 
+bool Register_Fixture_Class(const FixtureClass& c, const std::string& sDll)
+{
+    std::string sClsid = std::string("CLSID\\") + c.szClsid;
+    std::string sTitle = std::string(c.szName) + " Class";
+    return Set_String(HKEY_CLASSES_ROOT, sClsid, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "", sDll)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "ThreadingModel", "Apartment")
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\ProgID", "", c.szVersionedProgId)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\VersionIndependentProgID", "", c.szProgId)
+        && Set_String(HKEY_CLASSES_ROOT, c.szProgId, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CLSID", "", c.szClsid)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
+        && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid);
+}
+
 // The fixed 76 bytes of every .lnk file.
 std::string Fixture_Link_Bytes()
 {
@@ -236,18 +252,7 @@ bool Install_Registry(const FixtureOptions& options, std::string* psError)
     if (options.bComClasses)
         for (const FixtureClass& c : FixtureClasses)
         {
-            std::string sClsid = std::string("CLSID\\") + c.szClsid;
-            std::string sTitle = std::string(c.szName) + " Class";
-            bool bClass = Set_String(HKEY_CLASSES_ROOT, sClsid, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "", sDir + "\\" + c.szName + ".dll")
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "ThreadingModel", "Apartment")
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\ProgID", "", c.szVersionedProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\VersionIndependentProgID", "", c.szProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, c.szProgId, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CLSID", "", c.szClsid)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid);
+            bool bClass = Register_Fixture_Class(c, sDir + "\\" + c.szName + ".dll");
             if (!bClass)
                 bOk = Fail(psError, std::string("cannot register ") + c.szName);
         }

@@ -99,6 +99,9 @@ struct FixtureClass
     const char* szVersionedProgId;
 };
 extern const FixtureClass FixtureClasses[3];
+// Registers the class as the installer does, its server sDll: the CLSID key
+// with InprocServer32, ProgID and VersionIndependentProgID, and both ProgIDs.
+bool Register_Fixture_Class(const FixtureClass& c, const std::string& sDll);
 
 extern const char FixtureMakerKey[];        // SOFTWARE\Kelvarin
 extern const char FixtureQuilanKey[];       // SOFTWARE\Kelvarin\Quilan
