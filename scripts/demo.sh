@@ -85,6 +85,11 @@ trap 'stop_wine_env; exit 130' INT TERM
 rm -rf "$demo"
 mkdir -p "$demo"
 start_wine_env
+# Liberation Sans, Arial's metric twin, is the host font closest to Windows'
+# own dialog font: the dialogs, and so the screenshot, are drawn with it.
+if has_host_font "Liberation Sans"; then
+    choose_dialog_font "Liberation Sans"
+fi
 
 # A window manager needs managed windows to frame and focus the dialogs;
 # a bare Xvfb has none, and unmanaged windows spare its 2 s wait per close.
