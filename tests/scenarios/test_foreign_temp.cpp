@@ -23,6 +23,15 @@ namespace {
 
 const wchar_t CyrillicName[] = L"\x0414\x043C\x0438\x0442\x0440\x0438\x0439";     // Дмитрий
 
+std::string Utf8_Of(const std::wstring& s)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::vector<char> utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, utf8.data(), n, nullptr, nullptr);
+    return utf8.data();
+}
+
 std::wstring Wide_Temp_Dir()
 {
     WCHAR szTemp[MAX_PATH];
@@ -114,7 +123,7 @@ TEST_P(ForeignTemp, FullUninstallFromTheWindowsTemp)
         << "the code page holds the Cyrillic name; the test shows nothing";
     ScenarioResult run = Run_Scenario(Quote(Fixture_Component_Dir(options) + "\\Hopstart.exe"),
                                       { "press 100", "ok" }, 30000,
-                                      { { "TMP", "", sTemp }, { "TEMP", "", sTemp } });
+                                      { { "TMP", Utf8_Of(sTemp), true }, { "TEMP", Utf8_Of(sTemp), true } });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
 

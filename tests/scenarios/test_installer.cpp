@@ -325,7 +325,7 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Dir() + "\\");
     ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Dir();
     const std::string sFolderLine = "folder " + copyFolders[0];
-    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe ";
+    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe\t";
     came.erase(std::remove_if(came.begin(), came.end(),
                               [&](const std::string& s) {
                                   return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;

@@ -19,14 +19,12 @@
 
 #include "transcript.h"
 
-// An environment variable for userplay and the programs it starts; a value
-// outside the ANSI code page is given in UTF-16 (sWideValue, which then
-// holds instead of sValue).
+// An environment variable for userplay and the programs it starts.
 struct ScenarioVariable
 {
     std::string sName;
     std::string sValue;
-    std::wstring sWideValue = std::wstring();
+    bool bUtf8 = false;         // sValue in UTF-8 (else in the ANSI code page): names outside the code page
 };
 
 // Runs sCommandLine through userplay with these answers (the lines of its

@@ -10,14 +10,16 @@
 
 namespace {
 
-std::wstring Wide_Name(const std::string& sName)
+std::wstring Wide_Of(const std::string& s, UINT nCodePage)
 {
-    return std::wstring(sName.begin(), sName.end());       // variable names are ASCII
+    int n = MultiByteToWideChar(nCodePage, 0, s.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> ws(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(nCodePage, 0, s.c_str(), -1, ws.data(), n);
+    return ws.data();
 }
 
-// Sets the variables while it lives; what they were before comes back after
-// (read and put back in UTF-16, so that no value outside the code page is
-// lost).
+// Sets the variables while it lives; what they were before comes back after.
 class VariablesScope
 {
 public:
@@ -25,35 +27,32 @@ public:
     {
         for (const ScenarioVariable& variable : variables)
         {
-            std::wstring sName = Wide_Name(variable.sName);
-            Saved saved = { sName, false, std::wstring() };
-            DWORD n = GetEnvironmentVariableW(sName.c_str(), nullptr, 0);
+            Saved saved = { Wide_Of(variable.sName, CP_ACP), false, std::wstring() };
+            DWORD n = GetEnvironmentVariableW(saved.wsName.c_str(), nullptr, 0);
             if (n > 0)
             {
-                std::vector<WCHAR> value(n + 1);
-                DWORD nGot = GetEnvironmentVariableW(sName.c_str(), value.data(), n + 1);
+                std::vector<wchar_t> value(n + 1);
+                DWORD nGot = GetEnvironmentVariableW(saved.wsName.c_str(), value.data(), n + 1);
                 saved.bHad = nGot > 0 && nGot <= n;
-                saved.sValue.assign(value.data(), saved.bHad ? nGot : 0);
+                saved.wsValue.assign(value.data(), saved.bHad ? nGot : 0);
             }
             savedList.push_back(saved);
-            if (!variable.sWideValue.empty())
-                SetEnvironmentVariableW(sName.c_str(), variable.sWideValue.c_str());
-            else
-                SetEnvironmentVariableA(variable.sName.c_str(), variable.sValue.c_str());
+            SetEnvironmentVariableW(saved.wsName.c_str(),
+                                    Wide_Of(variable.sValue, variable.bUtf8 ? CP_UTF8 : CP_ACP).c_str());
         }
     }
     ~VariablesScope()
     {
         for (auto it = savedList.rbegin(); it != savedList.rend(); ++it)
-            SetEnvironmentVariableW(it->sName.c_str(), it->bHad ? it->sValue.c_str() : nullptr);
+            SetEnvironmentVariableW(it->wsName.c_str(), it->bHad ? it->wsValue.c_str() : nullptr);
     }
 
 private:
     struct Saved
     {
-        std::wstring sName;
+        std::wstring wsName;
         bool bHad;
-        std::wstring sValue;
+        std::wstring wsValue;
     };
     std::vector<Saved> savedList;
 };
