@@ -191,7 +191,7 @@ protected:
         for (auto it = extraDirs.rbegin(); it != extraDirs.rend(); ++it)
             RemoveDirectoryA(it->c_str());
         Clean_Fixture(options);
-        DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
+        Remove_Copy_Folders(Temp_Folder() + "\\");
     }
 
     // A file of the test's own, outside the fixture, that must stay.

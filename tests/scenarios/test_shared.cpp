@@ -206,7 +206,7 @@ protected:
     {
         Clean_Fixture(cleanOptions);
         Delete_Tree(HKEY_LOCAL_MACHINE, OtherEntryKey);
-        DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
+        Remove_Copy_Folders(Temp_Folder() + "\\");
     }
 
     FixtureOptions options;

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "machine_state.h"
 #include "process.h"
+#include "scenario.h"
 #include "soak_machine.h"
 #include "soak_oracle.h"
 
@@ -46,6 +47,11 @@ SoakResult Run_Soak_Machine(const SoakPlan& plan, bool bClean,
     SoakResult result;
     result.plan = plan;
     SoakMachine machine(plan);
+    // Folders that earlier tests' launchers left: the launcher of this run
+    // removes them, as it removes every earlier run's, which the clean check
+    // would take for a loss of this run's.
+    Remove_Copy_Folders(Temp_Folder() + "\\");
+    Remove_Copy_Folders(Windows_Folder() + "\\TEMP\\");
     MachineState pristine;
     if (bClean)
     {
