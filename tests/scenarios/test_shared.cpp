@@ -32,17 +32,11 @@ const char OtherEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char DocumentsFolder[] = "C:\\Sweepnet Documents";
 
-bool Is_Wow64()
-{
-    BOOL bWow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64;
-}
-
 // A value of HKLM\...\CurrentVersion as the 32-bit programs read it, or in
 // the 64-bit view (empty where there is none).
 std::string Current_Version_Value(const char* szName, bool b64)
 {
-    if (b64 && !Is_Wow64())
+    if (b64 && !Is_64_Bit_Windows())
         return "";
     HKEY hKey;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CurrentVersionKey, 0, KEY_QUERY_VALUE | (b64 ? KEY_WOW64_64KEY : 0), &hKey)
