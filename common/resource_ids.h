@@ -46,4 +46,12 @@
 #define IDC_CHECK2                107
 #define IDC_PICTURE               1
 
+// The picture's frame in ConfirmDialog, in dialog units. The bitmap, sized in
+// pixels, keeps its size where the frame holds it and is scaled down into the
+// frame where the dialog's font makes dialog units smaller.
+#define PICTURE_LEFT              10
+#define PICTURE_TOP               10
+#define PICTURE_WIDTH             81
+#define PICTURE_HEIGHT            159
+
 #endif

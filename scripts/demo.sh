@@ -17,12 +17,24 @@
 #      demoreport.exe tells them and the transcript.
 #
 # DISPLAY= make demo  runs the scripted user even on a desktop.
+# The prefix is a 64-bit Windows, as most machines are today, where the
+# 32-bit installer and programs run under WoW64 (build/demo-prefix64);
+# DEMO_ARCH=win32 make demo  uses a 32-bit one (build/demo-prefix).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 demo="$here/build/demo"
 tests="$here/build/win32/tests"
 setup="$here/build/win32/bin/Quilan-Setup.exe"
-export SWEEPNET_WINEPREFIX="$here/build/demo-prefix"
+arch=${DEMO_ARCH:-win64}
+case "$arch" in
+    win64) export SWEEPNET_WINEPREFIX="$here/build/demo-prefix64" ;;
+    win32) export SWEEPNET_WINEPREFIX="$here/build/demo-prefix" ;;
+    *)
+        echo "demo: DEMO_ARCH=$arch: win64 or win32" >&2
+        exit 1
+        ;;
+esac
+export SWEEPNET_WINEARCH="$arch"
 
 # dash's echo reads backslashes as escapes; Windows paths need them kept.
 say() {
@@ -34,9 +46,12 @@ win_path() {
     printf 'Z:%s\n' "$1" | sed 's|/|\\|g'
 }
 
-# Where the installer puts the component by default, and its link folder
-# below the Programs folder of all users (Wine's default version is NT).
+# Where the installer puts the component by default: the Program Files of
+# the 32-bit registry view, which on 64-bit Windows is Program Files (x86);
+# and its link folder below the Programs folder of all users (Wine's default
+# version is NT).
 component_dir='C:\Program Files\Kelvarin\Quilan'
+[ "$arch" = win64 ] && component_dir='C:\Program Files (x86)\Kelvarin\Quilan'
 start_menu='C:\ProgramData\Microsoft\Windows\Start Menu'
 # What a demo install has that is not the component's: the Start-menu
 # Programs folder (and the Shell Folders values that point to it).
@@ -70,6 +85,11 @@ trap 'stop_wine_env; exit 130' INT TERM
 rm -rf "$demo"
 mkdir -p "$demo"
 start_wine_env
+# Liberation Sans, Arial's metric twin, is the host font closest to Windows'
+# own dialog font: the dialogs, and so the screenshot, are drawn with it.
+if has_host_font "Liberation Sans"; then
+    choose_dialog_font "Liberation Sans"
+fi
 
 # A window manager needs managed windows to frame and focus the dialogs;
 # a bare Xvfb has none, and unmanaged windows spare its 2 s wait per close.
@@ -93,9 +113,11 @@ if ! wine "$setup" /S; then
 fi
 fixture report >"$demo/before.txt"
 
-# The command that Windows' list of installed programs runs.
+# The command that Windows' list of installed programs runs, from the
+# registry view that the 32-bit installer wrote (reg.exe of a 64-bit prefix
+# reads the 64-bit one unless told).
 uninstall_command=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QUILAN' \
-    /v UninstallString | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
+    /v UninstallString /reg:32 | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
 if [ -z "$uninstall_command" ]; then
     say "demo: the installer wrote no UninstallString" >&2
     exit 1
@@ -156,7 +178,9 @@ report() {
 }
 
 say
-say "=== Installed by Quilan-Setup.exe (the maker's installer) ==="
+kind="64-bit Windows, the programs under WoW64"
+[ "$arch" = win32 ] && kind="32-bit Windows"
+say "=== Installed by Quilan-Setup.exe (the maker's installer), on $kind ($SWEEPNET_WINEPREFIX) ==="
 report installed "$(win_path "$demo/before.txt")" --programs-folder "$programs_folder"
 say "All of it in $demo/before.txt"
 say "The uninstall entry's UninstallString, run as Windows runs it: $uninstall_command"

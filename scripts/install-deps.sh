@@ -27,6 +27,8 @@ want wine64 /usr/lib/wine/wine64
 want fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 want fonts-liberation /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
 want fonts-wine /usr/share/wine/fonts/marlett.ttf
+# fc-list tells the test bed which of those fonts the machine has.
+want fontconfig fc-list
 want xvfb Xvfb
 want x11-utils xdpyinfo
 want imagemagick /usr/bin/convert

@@ -24,10 +24,9 @@ ctest --test-dir "$native" --output-on-failure "$@" || native_rc=$?
 # once as with 12, and each further prefix costs time to make and disk.
 jobs=${SWEEPNET_TEST_JOBS:-$(nproc)}
 [ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 12 ] || jobs=12
-# Copies of the 64-bit prefix: half as many, at least one; the tests that
-# run on it take less than half of the run's time (SWEEPNET_POOL64 sets
-# the number).
-jobs64=${SWEEPNET_POOL64:-$(( (jobs + 1) / 2 ))}
+# As many copies of the 64-bit prefix (SWEEPNET_POOL64 sets another
+# number): with half as many, the run ended on its 64-bit tests alone.
+jobs64=${SWEEPNET_POOL64:-$jobs}
 
 trap stop_wine_pool EXIT
 trap 'stop_wine_pool; exit 130' INT TERM

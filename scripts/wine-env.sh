@@ -20,6 +20,7 @@ SWEEPNET_WINEPREFIX64="${SWEEPNET_WINEPREFIX64:-$here/build/wine-prefix64}"
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
 export WINEDEBUG=-all
+. "$here/scripts/dialog-font.sh"
 xvfb_pid=
 wine_env_started=
 
@@ -76,9 +77,20 @@ make_prefix() {
     # names in the uninstall list: a deletion through the device shows as
     # that file gone. Relative, so that copies of the prefix keep their own.
     ln -sfn "../drive_c/Sweepnet Port COM9.txt" "$WINEPREFIX/dosdevices/com9"
+    # Wine draws the caption buttons with the symbol font Marlett, and shows
+    # letters in their place without it. Debian keeps Wine's own fonts apart
+    # (fonts-wine), where this Wine does not look for them: the prefix gets
+    # Marlett alone, so that no font of Wine's takes the place of the dialog
+    # fonts the tests choose.
+    marlett=/usr/share/wine/fonts/marlett.ttf
+    if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" && cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     # A prefix made before its shell folders were made folders.
     keep_shell_folders_inside "$WINEPREFIX"
-    check_shell_folders "$WINEPREFIX"
+    check_shell_folders "$WINEPREFIX" || return 1
+    # Copies of the prefix must find the choice in its files.
+    choose_dialog_font "" && wineserver -w
 }
 
 start_xvfb() {

@@ -43,4 +43,15 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "wine-run: DISPLAY is not set; windows need an X display" >&2
     exit 125
 fi
+# The dialog font: the one a test names (SWEEPNET_DIALOG_FONT), else the
+# default, chosen where each test starts, so that none inherits another's.
+. "$here/scripts/dialog-font.sh"
+if [ -n "${SWEEPNET_DIALOG_FONT:-}" ] && ! has_host_font "$SWEEPNET_DIALOG_FONT"; then
+    echo "wine-run: the dialog font $SWEEPNET_DIALOG_FONT is not on this machine; skipped"
+    exit 0
+fi
+if ! choose_dialog_font "${SWEEPNET_DIALOG_FONT:-}"; then
+    echo "wine-run: cannot choose the dialog font in $WINEPREFIX" >&2
+    exit 125
+fi
 exec timeout --kill-after=10 "${SWEEPNET_TIMEOUT:-180}" wine "$@"

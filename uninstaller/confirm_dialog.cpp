@@ -5,6 +5,8 @@
 #include "resource_ids.h"
 #include "text.h"
 
+#include <algorithm>
+
 const char ConfirmDialogName[] = "ConfirmDialog";
 
 namespace {
@@ -94,6 +96,91 @@ void Fit_Paragraphs(HWND hDialog)
     Fit_Paragraph(hDialog, IDC_PARAGRAPH2, below2, 1);
 }
 
+// The bitmap scaled to nWidth x nHeight, or none.
+HBITMAP Scaled_Bitmap(HBITMAP hBitmap, const BITMAP& bm, int nWidth, int nHeight)
+{
+    HDC hScreen = GetDC(nullptr);
+    HDC hFrom = CreateCompatibleDC(hScreen);
+    HDC hTo = CreateCompatibleDC(hScreen);
+    HBITMAP hScaled = CreateCompatibleBitmap(hScreen, nWidth, nHeight);
+    if (hFrom && hTo && hScaled)
+    {
+        HGDIOBJ hOldFrom = SelectObject(hFrom, hBitmap);
+        HGDIOBJ hOldTo = SelectObject(hTo, hScaled);
+        // HALFTONE averages the pixels it drops; Windows 95 and 98 lack it.
+        if (!SetStretchBltMode(hTo, HALFTONE))
+            SetStretchBltMode(hTo, COLORONCOLOR);
+        SetBrushOrgEx(hTo, 0, 0, nullptr);
+        BOOL bDrawn = StretchBlt(hTo, 0, 0, nWidth, nHeight, hFrom, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        SelectObject(hTo, hOldTo);
+        SelectObject(hFrom, hOldFrom);
+        if (!bDrawn)
+        {
+            DeleteObject(hScaled);
+            hScaled = nullptr;
+        }
+    }
+    else if (hScaled)
+    {
+        DeleteObject(hScaled);
+        hScaled = nullptr;
+    }
+    if (hTo)
+        DeleteDC(hTo);
+    if (hFrom)
+        DeleteDC(hFrom);
+    ReleaseDC(nullptr, hScreen);
+    return hScaled;
+}
+
+// The picture control takes its bitmap's size in pixels, while the controls
+// around it are placed in dialog units, which grow and shrink with the
+// dialog's font. The bitmap keeps its size where its frame in the template
+// holds it; otherwise a copy scaled down to fit the frame, in proportion,
+// takes its place.
+void Fit_Picture(HWND hDialog)
+{
+    HWND hPicture = GetDlgItem(hDialog, IDC_PICTURE);
+    HBITMAP hBitmap = hPicture ? reinterpret_cast<HBITMAP>(SendMessageA(hPicture, STM_GETIMAGE, IMAGE_BITMAP, 0))
+                               : nullptr;
+    BITMAP bm;
+    if (!hBitmap || GetObjectA(hBitmap, sizeof(bm), &bm) != sizeof(bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return;
+    RECT rcFrame = { PICTURE_LEFT, PICTURE_TOP, PICTURE_LEFT + PICTURE_WIDTH, PICTURE_TOP + PICTURE_HEIGHT };
+    MapDialogRect(hDialog, &rcFrame);
+    int nFrameWidth = rcFrame.right - rcFrame.left;
+    int nFrameHeight = rcFrame.bottom - rcFrame.top;
+    if (nFrameWidth <= 0 || nFrameHeight <= 0 || (bm.bmWidth <= nFrameWidth && bm.bmHeight <= nFrameHeight))
+        return;
+    int nWidth = nFrameWidth;
+    int nHeight = MulDiv(bm.bmHeight, nFrameWidth, bm.bmWidth);
+    if (nHeight > nFrameHeight)
+    {
+        nHeight = nFrameHeight;
+        nWidth = MulDiv(bm.bmWidth, nFrameHeight, bm.bmHeight);
+    }
+    HBITMAP hScaled = Scaled_Bitmap(hBitmap, bm, std::max(nWidth, 1), std::max(nHeight, 1));
+    if (!hScaled)
+        return;
+    // The control resizes itself to the new bitmap and hands back the one it
+    // loaded from the template, which is ours to delete now.
+    HGDIOBJ hOld = reinterpret_cast<HGDIOBJ>(
+        SendMessageA(hPicture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hScaled)));
+    if (hOld && hOld != hScaled)
+        DeleteObject(hOld);
+}
+
+// The static control does not delete its bitmap when it goes.
+void Release_Picture(HWND hDialog)
+{
+    HWND hPicture = GetDlgItem(hDialog, IDC_PICTURE);
+    if (!hPicture)
+        return;
+    HGDIOBJ hBitmap = reinterpret_cast<HGDIOBJ>(SendMessageA(hPicture, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (hBitmap)
+        DeleteObject(hBitmap);
+}
+
 void Centre_Dialog(HWND hDialog, RECT* prcKept)
 {
     RECT rcDesktop;
@@ -126,6 +213,7 @@ void Init_Dialog(HWND hDialog, const DialogRole& role)
     ShowWindow(GetDlgItem(hDialog, IDC_CHECK1), SW_HIDE);
     ShowWindow(GetDlgItem(hDialog, IDC_CHECK2), SW_HIDE);
     Fit_Paragraphs(hDialog);
+    Fit_Picture(hDialog);
 
     Centre_Dialog(hDialog, role.prcKept);
 }
@@ -161,6 +249,9 @@ INT_PTR Role_Dialog_Proc(const DialogRole& role, HWND hDialog, UINT nMessage, WP
     case WM_SYSCOMMAND:
         if (Is_Close_Command(wParam))
             End_Dialog(hDialog, role.nCloseResult, role.prcKept);
+        break;
+    case WM_DESTROY:
+        Release_Picture(hDialog);
         break;
     case WM_SETFOCUS:
     case WM_LBUTTONDBLCLK:

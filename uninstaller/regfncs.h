@@ -44,9 +44,8 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 extern const char ShellFoldersKey[];
 // The Programs folder of the Start menu ("Common Programs" below
 // HKEY_LOCAL_MACHINE on NT, "Programs" below HKEY_CURRENT_USER on 95 and 98)
-// into szProgramsFolder; empty when the value is
-// missing, too long, or not an absolute path at least two levels below its
-// root.
+// into szProgramsFolder, slashes taken as backslashes; empty when the value
+// is missing, too long, or no Is_Start_Menu_Path.
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 // Sets the product's "Usage" to the number of its key's subkeys, and
 // *pnUsage to that number; changes nothing when the key cannot be opened or
@@ -62,6 +61,16 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // other text as it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
+
+// --- the Start menu (regfncs_startmenu.cpp)
+// True for an absolute path at least two levels below its root, as the
+// value of a Start-menu folder must be to count.
+bool Is_Start_Menu_Path(const char* szPath);
+// True for a link folder that the link step acts on: an absolute path below
+// (not at) a Start-menu folder, one of the "Programs", "Start Menu",
+// "Common Programs" and "Common Start Menu" values of HKEY_LOCAL_MACHINE and
+// HKEY_CURRENT_USER, in every registry view there is. Traces why not.
+bool Is_Own_Link_Folder(const char* szLinkDir);
 
 // --- files and directories (regfncs_files.cpp; the backslash helpers and
 // Link_Depth are regfncs_paths.cpp's; the walks read folders through
@@ -92,6 +101,10 @@ bool Is_Shared_Folder(const char* szFolder);
 // forms, case ignored), and also when either full path cannot be had;
 // false for an empty szOther.
 bool Holds_Folder(const char* szFolder, const char* szOther);
+// True when szFolder lies below szAbove and is not szAbove itself (full
+// paths, long and 8.3 forms, case ignored); false also when either full
+// path cannot be had.
+bool Lies_Below(const char* szFolder, const char* szAbove);
 // Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, szOther), with
 // the forms of szFolder made once.
 bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther);
@@ -118,12 +131,21 @@ bool Delete_Directory(char* szDir);
 // Delete_Directory on the component directory; false only for an empty text.
 bool Remove_Component_Directory(char* szDir);
 // The number of passes Remove_LNK_Files makes for a link folder below the
-// Programs folder: the backslashes after the first occurrence of
-// szProgramsFolder in szLinkDir (the separator after it not counted), at
-// least 1; 1 when the Programs folder is empty or does not occur.
+// Programs folder: with "." and ".." of both texts resolved (Resolve_Dots),
+// the backslashes after the first occurrence of szProgramsFolder in
+// szLinkDir (the separator after it not counted), at least 1; 1 when the
+// Programs folder is empty or does not occur.
 unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
+// szPath with its "." and ".." components resolved into szResolved, as
+// Windows resolves them: a "." goes, a ".." takes the component before it
+// away but never the root (C:\, C:, \ or \\server\share); a relative text
+// keeps the leading ".." it cannot resolve. Everything else, separators
+// included, stays as it is. False, with szResolved empty, when szPath is
+// longer than a path.
+bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
 // Empties and removes szLinkDir and then, for each further pass, the folder
-// above it; then removes the next folder up when it holds nothing but dot
+// above it (the sequence gives it only a link folder that
+// Is_Own_Link_Folder accepts); then removes the next folder up when it holds nothing but dot
 // entries, after a wait of LINK_TOP_PAUSE_MS. Passes over a link folder that
 // is not an absolute path, every protected folder, and the component
 // directory and the folders above it.

@@ -23,11 +23,6 @@ namespace {
 
 const char TRACE_SOURCE[] = "regfncs";
 
-// The Programs folder lies at least this far below its root (as in
-// C:\Windows\Start Menu\Programs): the link folder's walk goes up from
-// below it, and a value nearer the root would let it reach far above.
-const int MIN_PROGRAMS_LEVELS = 2;
-
 // The directory of the running program, ending with a backslash; empty when
 // the argument table does not know the program's path.
 void Own_Directory(char (&szDir)[PATH_SIZE])
@@ -90,8 +85,9 @@ void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
     Read_Path_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
     // A value that is a root, relative, or too near its root (as "C:\",
-    // "\" or "C:" read, or a number read as text) counts as missing.
-    if (!Is_Absolute_Path(szProgramsFolder) || Levels_Below_Root(szProgramsFolder) < MIN_PROGRAMS_LEVELS)
+    // "\" or "C:" read, or a number read as text) counts as missing: the
+    // link folder's walk goes up from below it, and would reach far above.
+    if (!Is_Start_Menu_Path(szProgramsFolder))
         szProgramsFolder[0] = '\0';
 }
 

@@ -685,6 +685,15 @@ bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther)
     return !other.Set(szOther, true) || folder.Holds(other);
 }
 
+bool Lies_Below(const char* szFolder, const char* szAbove)
+{
+    FolderForms folder;
+    FolderForms above;
+    if (!szAbove || !folder.Set(szFolder, true) || !above.Set(szAbove, true))
+        return false;
+    return above.Holds(folder) && !folder.Holds(above);
+}
+
 bool Is_Shared_Folder(const char* szFolder)
 {
     if (Is_Root_Directory(szFolder))

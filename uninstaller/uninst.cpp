@@ -37,22 +37,29 @@ void Show_Uninstaller_Box(UINT idText, const char* szArgument)
 }
 
 // The end of a run that removed what it could: success only when the
-// component directory is gone; else where the rest is (a file in use or
-// read-only, a name too long), as a full path the user can find.
-void Show_End_Box()
+// component directory and the link folder (when the run was to remove one)
+// are both gone; else the first of them that is left (a file in use or
+// read-only, a name too long or of a device, a folder that must stay), as a
+// full path the user can find.
+void Show_End_Box(const char* szLinkDir)
 {
     char szName[TEXT_SIZE];
     Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
-    if (!Find_Anything(DestinationDir))
+    const char* szLeft = nullptr;
+    if (Find_Anything(DestinationDir))
+        szLeft = DestinationDir;
+    else if (szLinkDir[0] != '\0' && Find_Anything(szLinkDir))
+        szLeft = szLinkDir;
+    if (!szLeft)
     {
         Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
         return;
     }
-    TRACE("%s is still there", DestinationDir);
+    TRACE("%s is still there", szLeft);
     char szDir[PATH_SIZE];
-    DWORD nLength = GetFullPathNameA(DestinationDir, sizeof(szDir), szDir, nullptr);
+    DWORD nLength = GetFullPathNameA(szLeft, sizeof(szDir), szDir, nullptr);
     if (nLength == 0 || nLength >= sizeof(szDir))
-        Copy_Text(szDir, sizeof(szDir), DestinationDir);
+        Copy_Text(szDir, sizeof(szDir), szLeft);
     char szCaption[TEXT_SIZE];
     char szFormat[TEXT_SIZE];
     char szText[NOT_FOUND_TEXT_SIZE];      // room for the name and a whole path
@@ -111,6 +118,10 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
         return End_Run(hWindow, wParam, lParam);
 
+    // Only a link folder in a Start menu is the component's to remove; any
+    // other is left alone, and not looked at in the end.
+    if (!Is_Own_Link_Folder(szLinkDir))
+        szLinkDir[0] = '\0';
     Remove_LNK_Files(szLinkDir, Link_Depth(szProgramsFolder, szLinkDir));
     Remove_Com_Classes();
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
@@ -124,7 +135,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         Remove_Program_Directories(DestinationDir);
     }
 
-    Show_End_Box();
+    Show_End_Box(szLinkDir);
 
     delete UnlinkFiles;
     UnlinkFiles = nullptr;

@@ -40,6 +40,26 @@ const DepthCase depthCases[] = {
     { PROGRAMS, "D:\\Links\\A", 1 },
     { "", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 1 },
     { PROGRAMS, PROGRAMS, 1 },
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\..\\..\\..\\..\\..\\windows\\system32\\drivers\\etc", 1 },
+    { PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\..\\B\\.\\C\\D", 2 },
+    { "C:\\WINDOWS\\Start Menu\\X\\..\\Programs", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 2 },
+};
+
+struct DotsCase
+{
+    const char* szPath;
+    const char* szResolved;
+};
+
+const DotsCase dotsCases[] = {
+    { "C:\\A\\..\\B", "C:\\B" },
+    { "C:\\..\\..\\B", "C:\\B" },
+    { "C:\\A\\.\\B\\", "C:\\A\\B\\" },
+    { "C:\\A\\\\B\\..", "C:\\A\\\\" },
+    { "\\\\server\\share\\..\\A", "\\\\server\\share\\A" },
+    { "..\\A\\..\\..\\B", "..\\..\\B" },
+    { "C:..\\A", "C:..\\A" },
+    { "\\A\\..\\..", "\\" },
 };
 
 struct VersionCase
@@ -67,10 +87,123 @@ std::string Expected_Version(DWORD dwValue)
     return std::to_string(nMajor) + "." + std::to_string(nMinor);
 }
 
-// The backslashes after the first occurrence of the Programs folder and the
-// one character after it; at least 1.
-unsigned Expected_Depth(const std::string& sProgramsFolder, const std::string& sLinkDir)
+// True when the character at nStart is the single byte c.
+bool Is_Single(const std::string& sText, const std::vector<size_t>& starts, size_t nIndex, char c)
 {
+    size_t nStart = starts[nIndex];
+    size_t nNext = nIndex + 1 < starts.size() ? starts[nIndex + 1] : sText.size();
+    return nNext == nStart + 1 && sText[nStart] == c;
+}
+
+// The part of a text that ".." never takes away, and whether a ".." with
+// nothing before it goes (a root) or stays (a relative text).
+size_t Expected_Root(const std::string& sText, bool* pbAbsolute)
+{
+    std::vector<size_t> starts = Character_Starts(sText);
+    *pbAbsolute = true;
+    if (starts.size() >= 2 && starts[1] == 1 && sText[1] == ':')
+    {
+        if (sText.size() > 2 && sText[2] == '\\')
+            return 3;
+        *pbAbsolute = false;
+        return 2;
+    }
+    if (starts.size() >= 2 && Is_Single(sText, starts, 0, '\\') && Is_Single(sText, starts, 1, '\\'))
+    {
+        // \\server\share and the separator after it
+        size_t nIndex = 2;
+        for (int nPart = 0; nPart < 2 && nIndex < starts.size(); ++nPart)
+        {
+            while (nIndex < starts.size() && !Is_Single(sText, starts, nIndex, '\\'))
+                ++nIndex;
+            if (nIndex < starts.size())
+                ++nIndex;
+        }
+        return nIndex < starts.size() ? starts[nIndex] : sText.size();
+    }
+    if (!starts.empty() && Is_Single(sText, starts, 0, '\\'))
+        return 1;
+    *pbAbsolute = false;
+    return 0;
+}
+
+// The text with its "." and ".." components resolved: a "." goes, a ".."
+// takes the last named component (and what follows it) away, goes at a
+// root and stays in a relative text when there is none.
+std::string Expected_Resolved(const std::string& sText)
+{
+    bool bAbsolute = true;
+    size_t nRoot = Expected_Root(sText, &bAbsolute);
+    struct Part
+    {
+        std::string sName;
+        bool bSeparator;
+    };
+    std::vector<Part> parts;
+    std::vector<size_t> starts = Character_Starts(sText);
+    Part part = { std::string(), false };
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        if (starts[i] < nRoot)
+            continue;
+        if (Is_Single(sText, starts, i, '\\'))
+        {
+            part.bSeparator = true;
+            parts.push_back(part);
+            part = Part{ std::string(), false };
+            continue;
+        }
+        size_t nNext = i + 1 < starts.size() ? starts[i + 1] : sText.size();
+        part.sName += sText.substr(starts[i], nNext - starts[i]);
+    }
+    if (!part.sName.empty())
+        parts.push_back(part);
+
+    struct Kept
+    {
+        std::string sText;
+        bool bNamed;        // a ".." may take it away
+    };
+    std::vector<Kept> kept;
+    for (const Part& p : parts)
+    {
+        std::string sWhole = p.sName + (p.bSeparator ? "\\" : "");
+        if (p.sName == ".")
+            continue;
+        if (p.sName == "..")
+        {
+            size_t nLast = kept.size();
+            for (size_t k = 0; k < kept.size(); ++k)
+                if (kept[k].bNamed)
+                    nLast = k;
+            if (nLast < kept.size())
+                kept.resize(nLast);
+            else if (!bAbsolute)
+                kept.push_back(Kept{ sWhole, false });
+            continue;
+        }
+        kept.push_back(Kept{ sWhole, !p.sName.empty() });
+    }
+    std::string sResolved = sText.substr(0, nRoot);
+    for (const Kept& k : kept)
+        sResolved += k.sText;
+    return sResolved;
+}
+
+// A text as Link_Depth counts it: resolved when it fits a path.
+std::string Counted_Text(const std::string& sText)
+{
+    return sText.size() < PATH_SIZE ? Expected_Resolved(sText) : sText;
+}
+
+// With both texts resolved, the backslashes after the first occurrence of
+// the Programs folder and the one character after it; at least 1.
+unsigned Expected_Depth(const std::string& sProgramsText, const std::string& sLinkText)
+{
+    if (sProgramsText.empty())
+        return 1;
+    std::string sProgramsFolder = Counted_Text(sProgramsText);
+    std::string sLinkDir = Counted_Text(sLinkText);
     if (sProgramsFolder.empty())
         return 1;
     size_t nFound = sLinkDir.find(sProgramsFolder);
@@ -108,6 +241,14 @@ void Check_Examples()
               nDepth, c.nDepth);
         CHECK(Expected_Depth(c.szProgramsFolder, c.szLinkDir) == c.nDepth, "the depth rule misreads \"%s\"",
               c.szLinkDir);
+    }
+    for (const DotsCase& c : dotsCases)
+    {
+        Use_Code_Page(false);
+        char szResolved[PATH_SIZE];
+        CHECK(Resolve_Dots(c.szPath, szResolved) && strcmp(szResolved, c.szResolved) == 0,
+              "Resolve_Dots(\"%s\") = \"%s\", expected \"%s\"", c.szPath, szResolved, c.szResolved);
+        CHECK(Expected_Resolved(c.szPath) == c.szResolved, "the dots rule misreads \"%s\"", c.szPath);
     }
     for (const VersionCase& c : versionCases)
     {
@@ -224,6 +365,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     unsigned nDepth = Link_Depth(sPrograms.c_str(), sLinkDir.c_str());
     CHECK(nDepth == Expected_Depth(sPrograms, sLinkDir), "Link_Depth(\"%s\", \"%s\") = %u, expected %u",
           sPrograms.c_str(), sLinkDir.c_str(), nDepth, Expected_Depth(sPrograms, sLinkDir));
+
+    std::unique_ptr<char[]> resolved = Exact_Buffer(PATH_SIZE);
+    bool bResolved = Resolve_Dots(sLinkDir.c_str(), *reinterpret_cast<char(*)[PATH_SIZE]>(resolved.get()));
+    CHECK(bResolved == (sLinkDir.size() < PATH_SIZE), "Resolve_Dots of %zu characters gave %d", sLinkDir.size(),
+          bResolved);
+    CHECK(strnlen(resolved.get(), PATH_SIZE) < PATH_SIZE
+              && resolved.get() == (bResolved ? Expected_Resolved(sLinkDir) : std::string()),
+          "Resolve_Dots(\"%s\") = \"%.260s\"", sLinkDir.c_str(), resolved.get());
 
     Check_Backslashes(sLinkDir);
     Check_Bounded_Texts(pieces[3], pieces[4], cchTarget, nFlags & FLAG_UNTERMINATED);

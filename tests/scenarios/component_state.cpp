@@ -52,8 +52,9 @@ bool Is_Kept(const std::vector<std::string>& keptFiles, const std::string& sName
 }
 
 // The component's own pieces, present or not; the kept files of the
-// component directory are present in any case.
-void Expect_Component(const FixtureOptions& options, bool bPresent, const std::vector<std::string>& keptFiles)
+// component directory and the kept links are present in any case.
+void Expect_Component(const FixtureOptions& options, bool bPresent, const std::vector<std::string>& keptFiles,
+                      const std::vector<std::string>& keptLinks)
 {
     const std::string sComponent = Fixture_Component_Dir(options);
     if (options.bComponentDir)
@@ -94,9 +95,9 @@ void Expect_Component(const FixtureOptions& options, bool bPresent, const std::v
                 Expect_Key(bPresent, HKEY_CLASSES_ROOT, "HKCR", Com_Keys(c, i));
     if (options.bLinkFolder)
     {
-        Expect_Dir(bPresent, Fixture_Link_Dir(options));
+        Expect_Dir(bPresent || !keptLinks.empty(), Fixture_Link_Dir(options));
         for (const std::string& sLink : Fixture_Link_Files())
-            Expect_File(bPresent, Fixture_Link_Dir(options) + "\\" + sLink);
+            Expect_File(bPresent || Is_Kept(keptLinks, sLink), Fixture_Link_Dir(options) + "\\" + sLink);
     }
 }
 
@@ -130,13 +131,14 @@ void Expect_Others(const FixtureOptions& options)
 
 void Expect_Nothing_Removed(const FixtureOptions& options)
 {
-    Expect_Component(options, true, std::vector<std::string>());
+    Expect_Component(options, true, std::vector<std::string>(), std::vector<std::string>());
     Expect_Others(options);
 }
 
-void Expect_Component_Removed(const FixtureOptions& options, const std::vector<std::string>& keptFiles)
+void Expect_Component_Removed(const FixtureOptions& options, const std::vector<std::string>& keptFiles,
+                              const std::vector<std::string>& keptLinks)
 {
-    Expect_Component(options, false, keptFiles);
+    Expect_Component(options, false, keptFiles, keptLinks);
     Expect_Others(options);
 
     // The maker's key goes once nothing of another product is below it.
@@ -155,9 +157,9 @@ void Expect_Component_Removed(const FixtureOptions& options, const std::vector<s
         for (size_t n; (n = sLevel.find_last_of('\\')) != std::string::npos && n > sKelvarin.size();)
         {
             sLevel.resize(n);
-            Expect_Dir(false, sLevel);
+            Expect_Dir(!keptLinks.empty(), sLevel);
         }
-        Expect_Dir(options.bSiblingFolder, sKelvarin);
+        Expect_Dir(options.bSiblingFolder || !keptLinks.empty(), sKelvarin);
     }
 }
 
@@ -165,7 +167,7 @@ void Expect_Listed_Removed(const FixtureOptions& options)
 {
     FixtureOptions rest = options;
     rest.bComponentDir = false;
-    Expect_Component(rest, false, std::vector<std::string>());
+    Expect_Component(rest, false, std::vector<std::string>(), std::vector<std::string>());
     Expect_Others(rest);
     if (options.bQuilanKey || options.bSignupKey)
         Expect_Key(options.bOtherProduct, HKEY_LOCAL_MACHINE, "HKLM", FixtureMakerKey);

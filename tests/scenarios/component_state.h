@@ -17,8 +17,11 @@ void Expect_Nothing_Removed(const FixtureOptions& options);
 // component's (the options' extras, the Programs folder) is still there.
 // keptFiles names files of the component directory that could not be
 // deleted (held open): they stay, and so do that directory and its parent.
+// keptLinks likewise names link files that stay, with the link folder and
+// every level above it.
 void Expect_Component_Removed(const FixtureOptions& options,
-                              const std::vector<std::string>& keptFiles = std::vector<std::string>());
+                              const std::vector<std::string>& keptFiles = std::vector<std::string>(),
+                              const std::vector<std::string>& keptLinks = std::vector<std::string>());
 
 // The component installed into a folder shared with others: its keys,
 // entries, classes and link folder are gone, the canaries and others' pieces

@@ -49,7 +49,8 @@ private:
 } // namespace
 
 ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<std::string>& answers,
-                            DWORD dwTimeout, const std::vector<ScenarioVariable>& variables)
+                            DWORD dwTimeout, const std::vector<ScenarioVariable>& variables,
+                            const std::vector<std::string>& expected)
 {
     ScenarioResult result;
     ScratchDir scratch;
@@ -66,7 +67,10 @@ ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<s
     char szTimeout[32];
     snprintf(szTimeout, sizeof(szTimeout), "%lu", dwTimeout);
     std::string sLine = Quote(Test_Dir() + "\\userplay.exe") + " --timeout " + szTimeout + " --transcript "
-                      + Quote(sTranscriptFile) + " --script " + Quote(sScriptFile) + " -- " + sCommandLine;
+                      + Quote(sTranscriptFile) + " --script " + Quote(sScriptFile);
+    for (const std::string& sName : expected)
+        sLine += " --expect " + Quote(sName);
+    sLine += " -- " + sCommandLine;
     std::string sOutput;
     {
         VariablesScope scope(variables);

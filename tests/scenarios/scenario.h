@@ -31,9 +31,12 @@ struct ScenarioVariable
 // "shot FILE"). dwTimeout is userplay's; everything is killed after it.
 // The variables hold only while userplay runs, so that they can name a
 // temporary directory that does not exist without moving the scenario's own
-// files there; the test's own values are put back afterwards.
+// files there; the test's own values are put back afterwards. userplay waits
+// (up to the timeout) until each program named in expected (a file name such
+// as "Sweepnet.exe") has started and ended.
 ScenarioResult Run_Scenario(const std::string& sCommandLine, const std::vector<std::string>& answers,
-                            DWORD dwTimeout = 30000, const std::vector<ScenarioVariable>& variables = {});
+                            DWORD dwTimeout = 30000, const std::vector<ScenarioVariable>& variables = {},
+                            const std::vector<std::string>& expected = {});
 
 std::string Sweepnet_Exe();                 // the built program in bin\ .
 std::string Hopstart_Exe();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "component_state.h"
+#include "dialog_layout.h"
 #include "files.h"
 #include "fixture_lib.h"
 #include "keys.h"
@@ -57,15 +58,17 @@ void Expect_Role(const SeenDialog& dialog, Role role)
     EXPECT_EQ(role == WARNING ? "" : ConfirmSecond, dialog.Text(IdSecond));
     EXPECT_EQ("", dialog.Text(IdEmpty));
     EXPECT_EQ(role == WARNING ? "" : ConfirmClosing, dialog.Text(IdClosing));
-    for (int nId : { IdNext, IdCancel, IdFirst, IdSecond, IdEmpty, IdClosing, IdPicture })
+    for (int nId : { IdNext, IdCancel, IdFirst, IdClosing, IdPicture })
     {
         const SeenControl* pControl = dialog.Control(nId);
         ASSERT_TRUE(pControl) << "no control " << nId;
-        // The warning's long first paragraph takes the room of the empty
-        // second one, which is hidden then.
-        bool bShown = !(role == WARNING && nId == IdSecond);
-        EXPECT_EQ(bShown, pControl->bVisible) << "control " << nId << (bShown ? " is hidden" : " is visible");
+        EXPECT_TRUE(pControl->bVisible) << "control " << nId << " is hidden";
     }
+    // The empty paragraphs give their room to a text above that needs it,
+    // as many lines as the dialog's font makes it.
+    TemplateLayout layout;
+    for (const std::string& sFault : Layout_Faults(dialog, layout))
+        ADD_FAILURE() << sFault;
     for (int nId : { IdCheck1, IdCheck2 })
     {
         const SeenControl* pControl = dialog.Control(nId);
@@ -379,17 +382,6 @@ RECT Offset(const RECT& rc, const RECT& rcWindow)
     return RECT{ rc.left - rcWindow.left, rc.top - rcWindow.top, rc.right - rcWindow.left, rc.bottom - rcWindow.top };
 }
 
-bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
-        && inner.bottom <= outer.bottom;
-}
-
 const char* Control_Name(int nId)
 {
     switch (nId)
@@ -420,9 +412,10 @@ protected:
     FixtureOptions options;
 };
 
-// The confirmation as drawn: every visible control lies inside the client
-// area after the dialog was moved and none overlaps another; the picture
-// shows a picture, the paragraphs show text, the empty one shows nothing.
+// The confirmation as drawn: laid out for the dialog's font (Expect_Role:
+// inside the client area after the move, nothing overlapping, the picture in
+// its frame), the picture shows a picture, the paragraphs show text, the
+// empty one, where it is left, shows nothing.
 TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
 {
     ConfirmRun program;
@@ -434,34 +427,11 @@ TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
     const SeenDialog& dialog = run.dialogs[0];
     Expect_Role(dialog, CONFIRM);
 
-    // The client area on the screen: below the caption, inside an even frame.
     const RECT& rcWindow = dialog.rcWindow;
-    int nFrame = ((rcWindow.right - rcWindow.left) - dialog.rcClient.right) / 2;
-    RECT rcClient = { rcWindow.left + nFrame, rcWindow.bottom - nFrame - dialog.rcClient.bottom,
-                      rcWindow.right - nFrame, rcWindow.bottom - nFrame };
-    std::vector<const SeenControl*> visible;
-    for (const SeenControl& control : dialog.controls)
-        if (control.bVisible)
-        {
-            visible.push_back(&control);
-            RECT rcControl = control.rcWindow;
-            // The separator runs to the dialog's right edge: the move takes
-            // the frame off the client area, so its last pixels go under it.
-            if (control.nId == IdSeparator)
-                rcControl.right = std::min(rcControl.right, rcClient.right);
-            EXPECT_TRUE(Inside(rcControl, rcClient)) << Control_Name(control.nId) << " is clipped";
-        }
-    EXPECT_EQ(8u, visible.size());
-    for (size_t i = 0; i < visible.size(); ++i)
-        for (size_t j = i + 1; j < visible.size(); ++j)
-            EXPECT_FALSE(Overlap(visible[i]->rcWindow, visible[j]->rcWindow))
-                << Control_Name(visible[i]->nId) << " overlaps " << Control_Name(visible[j]->nId);
     const SeenControl* pPicture = dialog.Control(IdPicture);
     const SeenControl* pFirst = dialog.Control(IdFirst);
     ASSERT_TRUE(pPicture && pFirst);
     EXPECT_LE(pPicture->rcWindow.right, pFirst->rcWindow.left) << "the picture is not left of the texts";
-    EXPECT_EQ(121, pPicture->rcWindow.right - pPicture->rcWindow.left);
-    EXPECT_EQ(260, pPicture->rcWindow.bottom - pPicture->rcWindow.top);
 
     Shot shot;
     ASSERT_TRUE(shot.Load(sShot)) << "no screenshot in " << sShot;
@@ -471,8 +441,11 @@ TEST_F(ConfirmOnScreen, ShowsPictureAndTextsInPlace)
     for (int nId : { IdFirst, IdSecond, IdClosing, IdNext, IdCancel })
         EXPECT_GE(shot.Colours(Offset(dialog.Control(nId)->rcWindow, rcWindow)).size(), 2u)
             << Control_Name(nId) << " shows nothing";
-    EXPECT_EQ(1u, shot.Colours(Offset(dialog.Control(IdEmpty)->rcWindow, rcWindow)).size())
-        << "the empty paragraph shows something";
+    if (dialog.Control(IdEmpty)->bVisible)
+    {
+        EXPECT_EQ(1u, shot.Colours(Offset(dialog.Control(IdEmpty)->rcWindow, rcWindow)).size())
+            << "the empty paragraph shows something";
+    }
 }
 
 } // namespace

@@ -39,14 +39,21 @@ enum Link
     LINK_DOT,               // "." (the current directory: the temporary one)
     LINK_COMPONENT_PARENT,  // the maker's folder
     LINK_TRAILING_BACKSLASH,// the fixture's link folder with a backslash
-    LINK_SLASHES            // the fixture's link folder written with slashes
+    LINK_SLASHES,           // the fixture's link folder written with slashes
+    // Folders outside every Start menu, each holding canaries.
+    LINK_DRIVERS,           // the system directory's drivers
+    LINK_DRIVERS_ETC_DOTS,  // ...\Programs\..\..\..\..\..\windows\system32\drivers\etc
+    LINK_INTERNET_EXPLORER, // C:\Program Files\Internet Explorer
+    LINK_COMMON_FILES_SYSTEM,   // C:\Program Files\Common Files\System
+    LINK_DOCUMENTS_FOLDER   // a folder of the user's Documents
 };
 
 enum Programs
 {
     PROGRAMS_KEPT,
     PROGRAMS_TEXT,          // szProgramsText
-    PROGRAMS_DWORD          // a number where a text belongs
+    PROGRAMS_DWORD,         // a number where a text belongs
+    PROGRAMS_LINK_FOLDER    // the link folder itself
 };
 
 enum Install
@@ -63,7 +70,8 @@ enum Extra
 {
     EXTRA_NONE,
     EXTRA_DEVICE_FILES,     // files named like devices in the component directory
-    EXTRA_READ_ONLY         // the listed Readme.txt marked read-only
+    EXTRA_READ_ONLY,        // the listed Readme.txt marked read-only
+    EXTRA_READ_ONLY_LINK    // the first link file is read-only
 };
 
 // What of the component the run cannot remove, and the box names.
@@ -71,6 +79,7 @@ enum Left
 {
     LEFT_NOTHING,
     LEFT_COMPONENT_DIR,
+    LEFT_LINK_FOLDER,
     LEFT_WINDOWS            // all but the listed file: the Windows directory is no component's
 };
 
@@ -123,6 +132,11 @@ const HostileCase HostileCases[] = {
       EXTRA_DEVICE_FILES, LEFT_COMPONENT_DIR },
     { "install_path_and_link_folder_with_slashes", INSTALL_SLASHES, LINK_SLASHES, PROGRAMS_KEPT, nullptr, false,
       Uninstalled, 2500 },
+    // Links left in the link folder: the box names it.
+    { "read_only_link_left", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500,
+      EXTRA_READ_ONLY_LINK, LEFT_LINK_FOLDER },
+    { "programs_folder_is_the_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_LINK_FOLDER, nullptr, false, Uninstalled,
+      1500, EXTRA_NONE, LEFT_LINK_FOLDER },
     // The box names the folder as the user finds it.
     { "install_path_with_slashes_and_a_file_that_stays", INSTALL_SLASHES, LINK_KEPT, PROGRAMS_KEPT, nullptr, false,
       Uninstalled, 2500, EXTRA_READ_ONLY, LEFT_COMPONENT_DIR },
@@ -137,6 +151,23 @@ std::string With_Slashes(std::string sPath)
             c = '/';
     return sPath;
 }
+
+// Link folders outside every Start menu: the link step leaves them alone,
+// the rest of the component goes. Under NT 4, 98 and Wine's default.
+const HostileCase OutsideLinkCases[] = {
+    { "link_drivers", INSTALL_KEPT, LINK_DRIVERS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_drivers_etc_by_dots", INSTALL_KEPT, LINK_DRIVERS_ETC_DOTS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_internet_explorer", INSTALL_KEPT, LINK_INTERNET_EXPLORER, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    { "link_common_files_system", INSTALL_KEPT, LINK_COMMON_FILES_SYSTEM, PROGRAMS_KEPT, nullptr, false, Uninstalled,
+      1500 },
+    { "link_documents_folder", INSTALL_KEPT, LINK_DOCUMENTS_FOLDER, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+};
+
+const VersionCase LinkVersions[] = {
+    { "nt40", "nt40" },
+    { "win98", "win98" },
+    { "default", "" },
+};
 
 typedef std::tuple<HostileCase, VersionCase> HostileParam;
 
@@ -157,6 +188,8 @@ protected:
     {
         for (const std::string& sPath : extraFiles)
             DeleteFileA(sPath.c_str());
+        for (auto it = extraDirs.rbegin(); it != extraDirs.rend(); ++it)
+            RemoveDirectoryA(it->c_str());
         Clean_Fixture(options);
         DeleteFileA((Temp_Folder() + "\\Sweepnet.exe").c_str());
     }
@@ -193,8 +226,36 @@ protected:
         case LINK_COMPONENT_PARENT: return Fixture_Maker_Dir(options);
         case LINK_TRAILING_BACKSLASH: return Fixture_Link_Dir(options) + "\\";
         case LINK_SLASHES: return With_Slashes(Fixture_Link_Dir(options));
+        case LINK_DRIVERS: return System_Folder() + "\\drivers";
+        case LINK_DRIVERS_ETC_DOTS: return sPrograms + "\\..\\..\\..\\..\\.." + System_Folder().substr(2) + "\\drivers\\etc";
+        case LINK_INTERNET_EXPLORER: return "C:\\Program Files\\Internet Explorer";
+        case LINK_COMMON_FILES_SYSTEM: return "C:\\Program Files\\Common Files\\System";
+        case LINK_DOCUMENTS_FOLDER: return Documents_Folder() + "\\Sweepnet Work";
         default: return Fixture_Link_Dir(options);
         }
+    }
+
+    // The user's Documents, as Shell Folders names it.
+    static std::string Documents_Folder()
+    {
+        std::string sPersonal;
+        Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Personal", &sPersonal);
+        return sPersonal;
+    }
+
+    // The files of others in a link folder outside the Start menus, and in
+    // the folder above it.
+    void Plant_Outside(const std::string& sFolder)
+    {
+        std::string sAbove = sFolder.substr(0, sFolder.rfind('\\'));
+        for (const std::string& sDir : { sAbove, sFolder })
+            if (!Dir_Exists(sDir))
+            {
+                ASSERT_TRUE(Make_Dirs(sDir)) << sDir;
+                extraDirs.push_back(sDir);
+            }
+        ASSERT_NO_FATAL_FAILURE(Plant(sFolder + "\\Sweepnet Canary.sys", "another program's file\r\n"));
+        ASSERT_NO_FATAL_FAILURE(Plant(sAbove + "\\Sweepnet Canary Above.txt", "another program's file\r\n"));
     }
 
     void Install(const HostileCase& c, bool bNt)
@@ -245,6 +306,18 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(Plant("\\\\?\\" + Fixture_Component_Dir(options) + "\\" + szName,
                                               std::string("the component's ") + szName + "\r\n"));
         }
+        if (c.extra == EXTRA_READ_ONLY_LINK)
+        {
+            std::string sLink = Fixture_Link_Dir(options) + "\\" + Fixture_Link_Files()[0];
+            ASSERT_TRUE(SetFileAttributesA(sLink.c_str(), FILE_ATTRIBUTE_READONLY)) << sLink;
+        }
+        if (c.link >= LINK_DRIVERS)
+        {
+            std::string sFolder = Link_Value(c.link);
+            if (c.link == LINK_DRIVERS_ETC_DOTS)
+                sFolder = System_Folder() + "\\drivers\\etc";
+            ASSERT_NO_FATAL_FAILURE(Plant_Outside(sFolder));
+        }
         if (c.link != LINK_KEPT)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InternetPath", Link_Value(c.link)));
@@ -260,6 +333,10 @@ protected:
         else if (c.programs == PROGRAMS_DWORD)
         {
             ASSERT_TRUE(Set_Dword(hRoot, FixtureShellFoldersKey, szValue, 1));
+        }
+        else if (c.programs == PROGRAMS_LINK_FOLDER)
+        {
+            ASSERT_TRUE(Set_String(hRoot, FixtureShellFoldersKey, szValue, Fixture_Link_Dir(options)));
         }
         if (c.bDevices)
         {
@@ -284,6 +361,7 @@ protected:
 
     FixtureOptions options;
     std::vector<std::string> extraFiles;
+    std::vector<std::string> extraDirs;     // made for the test's own files, outermost first
     std::vector<FixtureCanary> planted;
 };
 
@@ -309,10 +387,14 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.left == LEFT_COMPONENT_DIR ? Not_All_Removed(Fixture_Component_Dir(options))
-              : c.left == LEFT_WINDOWS     ? Not_All_Removed(Windows_Folder())
-                                           : c.szMessage,
-              box.Message());
+    std::string sMessage = c.szMessage;
+    if (c.left == LEFT_COMPONENT_DIR)
+        sMessage = Not_All_Removed(Fixture_Component_Dir(options));
+    else if (c.left == LEFT_LINK_FOLDER)
+        sMessage = Not_All_Removed(Fixture_Link_Dir(options));
+    else if (c.left == LEFT_WINDOWS)
+        sMessage = Not_All_Removed(Windows_Folder());
+    EXPECT_EQ(sMessage, box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
     if (c.left == LEFT_WINDOWS)
@@ -326,11 +408,16 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     {
         Expect_Pauses(run, c.dwPauses);
         std::vector<std::string> keptFiles;
+        std::vector<std::string> keptLinks;
         if (c.extra == EXTRA_DEVICE_FILES)
             keptFiles.assign(std::begin(DeviceFiles), std::end(DeviceFiles));
         if (c.extra == EXTRA_READ_ONLY)
             keptFiles.push_back("Readme.txt");
-        Expect_Component_Removed(options, keptFiles);
+        if (c.extra == EXTRA_READ_ONLY_LINK)
+            keptLinks.push_back(Fixture_Link_Files()[0]);
+        if (c.programs == PROGRAMS_LINK_FOLDER)
+            keptLinks = Fixture_Link_Files();
+        Expect_Component_Removed(options, keptFiles, keptLinks);
     }
     else
         Expect_Nothing_Removed(options);
@@ -339,6 +426,9 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
 
 INSTANTIATE_TEST_SUITE_P(Values, Hostile,
                          ::testing::Combine(::testing::ValuesIn(HostileCases), ::testing::ValuesIn(NtAnd98Versions)),
+                         Named_Case_Under<HostileCase>);
+INSTANTIATE_TEST_SUITE_P(OutsideLinks, Hostile,
+                         ::testing::Combine(::testing::ValuesIn(OutsideLinkCases), ::testing::ValuesIn(LinkVersions)),
                          Named_Case_Under<HostileCase>);
 
 } // namespace

@@ -217,6 +217,10 @@ void Expect_Nothing_Started(const ScenarioResult& run, const StandinRecord& reco
     EXPECT_TRUE(record.Starts().empty());
 }
 
+// What a run that must start the uninstaller's copy waits for: the stand-in,
+// which may start and end in one moment.
+const std::vector<std::string> StandinStarts = { "Sweepnet.exe" };
+
 // The launcher ended with 0 and showed nothing; the stand-in ran once, from
 // sCopy, which holds sSourceBytes.
 void Expect_Started_Once(const ScenarioResult& run, const StandinRecord& record, const std::string& sCopy,
@@ -334,7 +338,7 @@ TEST_P(LauncherReceives, CopyPathAndSwitches)
     const ReceiveCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Install_With_Standin());
     ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + c.szArguments, {}, 30000,
-                                      { record.Variable() });
+                                      { record.Variable() }, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
@@ -372,7 +376,7 @@ TEST_F(LauncherScenario, SwitchesThatDoNotFitAreLeftOutWholeFromTheLast)
     ASSERT_LT(sExpected.size(), (Temp_Copy() + sArguments).size()) << "every switch fits; the test shows nothing";
 
     ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")) + sArguments, {}, 30000,
-                                      { record.Variable() });
+                                      { record.Variable() }, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));
@@ -479,7 +483,8 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
         }
     }
 
-    ScenarioResult run = Run_Scenario(Quote(sLauncher), { "ok" }, 30000, { record.Variable() });
+    ScenarioResult run = Run_Scenario(Quote(sLauncher), { "ok" }, 30000, { record.Variable() },
+                                      c.expected == FROM_NOWHERE ? std::vector<std::string>() : StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     if (c.expected == FROM_NOWHERE)
@@ -513,10 +518,11 @@ protected:
 
     // The launcher in the component directory, run with TMP and TEMP set to
     // sTemp.
-    ScenarioResult Run_With_Temp(const std::string& sTemp, const std::vector<std::string>& answers)
+    ScenarioResult Run_With_Temp(const std::string& sTemp, const std::vector<std::string>& answers,
+                                 const std::vector<std::string>& expected = {})
     {
         return Run_Scenario(Quote(Component_File("Hopstart.exe")), answers, 30000,
-                            { record.Variable(), { "TMP", sTemp }, { "TEMP", sTemp } });
+                            { record.Variable(), { "TMP", sTemp }, { "TEMP", sTemp } }, expected);
     }
 };
 
@@ -525,7 +531,7 @@ TEST_F(LauncherTempDir, MissingIsCreatedAndUsed)
 {
     ScratchDir parent;
     std::string sTemp = parent / "Missing";
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_TRUE(Dir_Exists(sTemp));
@@ -555,7 +561,7 @@ TEST_F(LauncherTempDir, MissingTwoLevelsIsReported)
 // copy goes to TEMP below the Windows directory instead of onto itself.
 TEST_F(LauncherTempDir, SourceDirectoryGivesWayToWindowsTemp)
 {
-    ScenarioResult run = Run_With_Temp(Fixture_Component_Dir(options), {});
+    ScenarioResult run = Run_With_Temp(Fixture_Component_Dir(options), {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
@@ -603,7 +609,7 @@ TEST_P(LauncherTempLength, StartsTheCopyFromWhereItFits)
     {
         ASSERT_TRUE(Make_Dirs(sTemp)) << sTemp;
     }
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy = (c.bFromTemp ? sTemp + "\\" : Windows_Temp_Dir()) + "Sweepnet.exe";
@@ -654,7 +660,7 @@ TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
     }
     if (c.bLower)
         CharLowerA(&sTemp[0]);
-    ScenarioResult run = Run_With_Temp(sTemp, {});
+    ScenarioResult run = Run_With_Temp(sTemp, {}, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sCopy = Windows_Temp_Dir() + "Sweepnet.exe";
@@ -670,7 +676,8 @@ INSTANTIATE_TEST_SUITE_P(Spellings, LauncherSameDir, ::testing::ValuesIn(SameDir
 TEST_F(LauncherTempDir, EarlierCopyIsOverwritten)
 {
     ASSERT_TRUE(Write_File(Temp_Copy(), "the copy of an earlier run\r\n"));
-    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")), {}, 30000, { record.Variable() });
+    ScenarioResult run =
+        Run_Scenario(Quote(Component_File("Hopstart.exe")), {}, 30000, { record.Variable() }, StandinStarts);
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     ASSERT_NO_FATAL_FAILURE(Expect_Started_Once(run, record, Temp_Copy(), Bytes_Of(Standin_Exe())));

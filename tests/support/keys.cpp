@@ -1,5 +1,9 @@
 #include "keys.h"
 
+#include <string.h>
+
+#include "files.h"
+
 bool Create_Key(HKEY hRoot, const std::string& sPath)
 {
     HKEY hKey;
@@ -151,7 +155,18 @@ bool Is_Link(HKEY hRoot, const std::string& sPath)
 
 std::string Machine_Key_Path(const std::string& sPath)
 {
-    return "\\Registry\\Machine\\" + sPath;
+    std::string sNtPath = sPath;
+    if (Is_64_Bit_Windows())
+        for (const char* szBranch : { "SOFTWARE\\Classes\\", "SOFTWARE\\" })
+        {
+            size_t n = strlen(szBranch);
+            if (sPath.size() > n && lstrcmpiA(sPath.substr(0, n).c_str(), szBranch) == 0)
+            {
+                sNtPath = sPath.substr(0, n) + "Wow6432Node\\" + sPath.substr(n);
+                break;
+            }
+        }
+    return "\\Registry\\Machine\\" + sNtPath;
 }
 
 void Delete_Tree(HKEY hRoot, const std::string& sPath)

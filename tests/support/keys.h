@@ -27,7 +27,9 @@ void Delete_Tree(HKEY hRoot, const std::string& sPath);
 bool Create_Link(HKEY hRoot, const std::string& sPath, const std::string& sTarget);
 // True when sPath, opened as itself, is a registry link.
 bool Is_Link(HKEY hRoot, const std::string& sPath);
-// The NT path of a key below HKEY_LOCAL_MACHINE.
+// The NT path of a key below HKEY_LOCAL_MACHINE as this 32-bit program
+// names it: on 64-bit Windows a key below SOFTWARE is one of the 32-bit view,
+// below SOFTWARE\Wow6432Node (SOFTWARE\Classes\Wow6432Node for a class).
 std::string Machine_Key_Path(const std::string& sPath);
 
 // A key that a test owns: whatever an earlier run left of it is removed when

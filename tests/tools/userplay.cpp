@@ -1,7 +1,7 @@
 // userplay: plays the user of a Windows program for the whole-program tests.
 //
 //   userplay.exe [--timeout MS] [--transcript FILE] [--answer TEXT]... [--script FILE]
-//                -- <command line>
+//                [--expect NAME]... -- <command line>
 //
 // Starts the command line, then every 25 ms looks for visible dialogs and
 // message boxes (class #32770) of any process, writes each into the
@@ -20,8 +20,11 @@
 // A dialog beyond the end of the script is written as unexpected and closed
 // with its close box. The started process and every process that it or its
 // descendants start (and the programs of run) are watched; userplay ends when
-// all of them have exited. A timeout (default 30000 ms) terminates all of
-// them.
+// all of them have exited and each program named with --expect NAME (the
+// file name of its image) has been seen to start and to end. A timeout
+// (default 30000 ms) terminates all of them. The started process is put in a
+// job, which tells of every descendant as it is created, so that one that
+// starts and ends between two looks is watched all the same.
 //
 // Transcript, one record a line; texts in quotes are escaped (\\ \" \r \n \t
 // \xHH), so a line never breaks:
@@ -42,6 +45,7 @@
 //                                 not dialogs)
 //   exit name="NAME" pid=N code=C   (C signed decimal; once per watched process)
 //   timeout
+//   not-seen name="NAME"          (an expected program that did not start and end in time)
 //   killed name="NAME" pid=N
 //   end status=S
 // Exit status: 0 when every dialog had its answer and everything ended in
@@ -93,6 +97,9 @@ std::vector<Tracked> Dialogs;
 std::set<HWND> ReportedWindows;
 int Status = 0;
 DWORD StartTick = 0;        // when the command line was started
+std::vector<std::string> Expected;  // programs that must start and end
+HANDLE Job = nullptr;       // holds the started processes and their descendants
+HANDLE JobPort = nullptr;   // where the job tells of each new process
 
 void Write_Line(const std::string& sLine)
 {
@@ -318,6 +325,69 @@ bool Adopt_Children()
     return bFound;
 }
 
+// A job whose completion port tells of every process created in it. Without
+// one, descendants are found by the looks alone.
+void Make_Job()
+{
+    Job = CreateJobObjectA(nullptr, nullptr);
+    JobPort = Job ? CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1) : nullptr;
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT port = {};
+    port.CompletionKey = Job;
+    port.CompletionPort = JobPort;
+    if (JobPort && SetInformationJobObject(Job, JobObjectAssociateCompletionPortInformation, &port, sizeof(port)))
+        return;
+    if (JobPort)
+        CloseHandle(JobPort);
+    if (Job)
+        CloseHandle(Job);
+    Job = JobPort = nullptr;
+}
+
+// Watches the processes that the job says were created since the last call.
+void Adopt_From_Job()
+{
+    if (!JobPort)
+        return;
+    DWORD dwMessage;
+    ULONG_PTR nKey;
+    LPOVERLAPPED pData;
+    while (GetQueuedCompletionStatus(JobPort, &dwMessage, &nKey, &pData, 0))
+    {
+        if (dwMessage != JOB_OBJECT_MSG_NEW_PROCESS)
+            continue;
+        DWORD dwPid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(pData));
+        if (Find_Watched(dwPid))
+            continue;
+        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, dwPid);
+        if (!h)
+            continue;
+        std::string sName = Image_Name(h);
+        if (Is_System_Helper(sName.c_str()))
+        {
+            CloseHandle(h);
+            continue;
+        }
+        Watch(dwPid, sName, h, false);
+    }
+}
+
+// Whether every expected program has been watched from its start to its end.
+bool All_Expected_Seen(bool bWrite)
+{
+    bool bAll = true;
+    for (const std::string& sName : Expected)
+    {
+        bool bSeen = false;
+        for (const Watched& w : WatchedList)
+            if (w.bEnded && lstrcmpiA(w.sName.c_str(), sName.c_str()) == 0)
+                bSeen = true;
+        if (!bSeen && bWrite)
+            Write_Line("not-seen name=\"" + Escape_Text(sName) + "\"");
+        bAll = bAll && bSeen;
+    }
+    return bAll;
+}
+
 void Check_Exits()
 {
     for (Watched& w : WatchedList)
@@ -359,8 +429,13 @@ bool Start(const std::string& sCommand, PROCESS_INFORMATION* pInfo)
     si.cb = sizeof(si);
     std::vector<char> line(sCommand.begin(), sCommand.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pInfo))
+    // Suspended until it is in the job, so that all it starts is in it too.
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                        pInfo))
         return false;
+    if (Job)
+        AssignProcessToJobObject(Job, pInfo->hProcess);
+    ResumeThread(pInfo->hThread);
     CloseHandle(pInfo->hThread);
     return true;
 }
@@ -550,7 +625,7 @@ void Look_At_Windows()
 int Usage()
 {
     fprintf(stderr, "usage: userplay.exe [--timeout MS] [--transcript FILE] [--answer TEXT]... "
-                    "[--script FILE] -- <command line>\n");
+                    "[--script FILE] [--expect NAME]... -- <command line>\n");
     return 3;
 }
 
@@ -578,7 +653,8 @@ int main()
             break;
         }
         std::string sValue;
-        if (sArg != "--timeout" && sArg != "--transcript" && sArg != "--answer" && sArg != "--script")
+        if (sArg != "--timeout" && sArg != "--transcript" && sArg != "--answer" && sArg != "--script"
+            && sArg != "--expect")
         {
             fprintf(stderr, "userplay: unknown option %s\n", sArg.c_str());
             return Usage();
@@ -594,6 +670,8 @@ int main()
         }
         else if (sArg == "--answer")
             Script.push_back(Trim(sValue));
+        else if (sArg == "--expect")
+            Expected.push_back(Trim(sValue));
         else if (!Read_Script(sValue.c_str()))
             return 3;
     }
@@ -611,6 +689,7 @@ int main()
         return 3;
     }
 
+    Make_Job();
     PROCESS_INFORMATION pi = {};
     StartTick = GetTickCount();
     if (!Start(sCommand, &pi))
@@ -627,16 +706,25 @@ int main()
     DWORD dwStart = GetTickCount();
     for (;;)
     {
+        Adopt_From_Job();
         Adopt_Children();
         Look_At_Windows();
         Check_Exits();
-        // A program that ended has made its children by then: one more look
-        // finds them before the end is decided.
-        if (All_Ended() && !Adopt_Children())
-            break;
+        // A program that ended has made its children by then, and the job
+        // has told of them: one more look finds them before the end is
+        // decided.
+        if (All_Ended())
+        {
+            size_t nWatched = WatchedList.size();
+            Adopt_From_Job();
+            bool bNew = Adopt_Children() || WatchedList.size() != nWatched;
+            if (!bNew && All_Expected_Seen(false))
+                break;
+        }
         if (GetTickCount() - dwStart > dwTimeout)
         {
             Write_Line("timeout");
+            All_Expected_Seen(true);
             for (Watched& w : WatchedList)
                 if (!w.bEnded)
                 {
@@ -652,6 +740,10 @@ int main()
     }
     for (Watched& w : WatchedList)
         CloseHandle(w.hProcess);
+    if (JobPort)
+        CloseHandle(JobPort);
+    if (Job)
+        CloseHandle(Job);
     Write_Line("end status=" + Number(Status));
     if (Out != stdout)
         fclose(Out);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "confirm_dialog.h"
+#include "dialog_layout.h"
 #include "dialogs.h"
 #include "program.h"
 #include "resource_ids.h"
@@ -294,33 +295,22 @@ TEST_P(DialogLook, CarriesTheSmallIcon)
     EXPECT_NE(0, nIcon);
 }
 
+// Laid out for the dialog's font, whichever it is: every control inside the
+// client area, none over another, the bitmap in its frame, each text whole.
 TEST_P(DialogLook, ShowsTheBitmapBesideTheTextsInsideTheClientArea)
 {
+    TemplateLayout layout;
     std::vector<std::string> faults;
     Look_Then_Cancel([&](HWND hDialog) {
-        HWND hPicture = GetDlgItem(hDialog, IDC_PICTURE);
-        if (!SendMessageA(hPicture, STM_GETIMAGE, IMAGE_BITMAP, 0))
+        if (!SendMessageA(GetDlgItem(hDialog, IDC_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0))
             faults.push_back("the picture shows no bitmap");
-        RECT rcClient;
-        GetClientRect(hDialog, &rcClient);
-        MapWindowPoints(hDialog, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
-        RECT rcPicture;
-        GetWindowRect(hPicture, &rcPicture);
-        if (rcPicture.right - rcPicture.left != 121 || rcPicture.bottom - rcPicture.top != 260)
-            faults.push_back("picture " + Str(rcPicture) + " is not 121x260");
-        for (int nId : { IDC_NEXT, IDC_CANCEL, IDC_PARAGRAPH1, IDC_PARAGRAPH2, IDC_PARAGRAPH3,
-                         IDC_CLOSING, IDC_PICTURE })
-        {
-            RECT rc;
-            RECT rcBoth;
-            GetWindowRect(GetDlgItem(hDialog, nId), &rc);
-            UnionRect(&rcBoth, &rc, &rcClient);
-            if (!EqualRect(&rcBoth, &rcClient))
-                faults.push_back("control " + std::to_string(nId) + " " + Str(rc) +
-                                 " leaves the client area " + Str(rcClient));
-            if (nId != IDC_PICTURE && IntersectRect(&rcBoth, &rc, &rcPicture))
-                faults.push_back("control " + std::to_string(nId) + " overlaps the picture");
-        }
+        SeenDialog dialog = Describe_Dialog(hDialog);
+        const SeenControl* pPicture = dialog.Control(IDC_PICTURE);
+        const SeenControl* pFirst = dialog.Control(IDC_PARAGRAPH1);
+        if (pPicture && pFirst && pPicture->rcWindow.right > pFirst->rcWindow.left)
+            faults.push_back("the picture " + Str(pPicture->rcWindow) + " is not left of the texts");
+        for (const std::string& s : Layout_Faults(dialog, layout))
+            faults.push_back(s);
     });
     for (const std::string& s : faults)
         ADD_FAILURE() << s;
@@ -391,6 +381,48 @@ INSTANTIATE_TEST_SUITE_P(Roles, DialogLook, ::testing::Values(CONFIRM, WARNING),
                          [](const ::testing::TestParamInfo<Role>& info) {
                              return std::string(info.param == CONFIRM ? "confirm" : "warning");
                          });
+
+// ---------------------------------------------------------------------------
+// The dialog font
+
+// The test bed chooses the host font that stands in for the template's
+// "MS Sans Serif" (SWEEPNET_DIALOG_FONT, DejaVu Sans when not set): the
+// dialog draws with that font, not with one that Wine found by itself.
+TEST(DialogFont, IsTheOneChosenForTheRun)
+{
+    char szChosen[LF_FACESIZE] = "DejaVu Sans";
+    DWORD nLength = GetEnvironmentVariableA("SWEEPNET_DIALOG_FONT", szChosen, sizeof(szChosen));
+    ASSERT_LT(nLength, sizeof(szChosen));
+    if (nLength == 0)
+        lstrcpynA(szChosen, "DejaVu Sans", sizeof(szChosen));
+    HWND hDialog = CreateDialogParamA(GetModuleHandleA(nullptr), ConfirmDialogName, nullptr, Plain_Dialog_Proc, 0);
+    ASSERT_NE(nullptr, hDialog);
+    LOGFONTA lfDialog = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(hDialog, WM_GETFONT, 0, 0)), sizeof(lfDialog), &lfDialog);
+    DestroyWindow(hDialog);
+    EXPECT_STREQ("MS Sans Serif", lfDialog.lfFaceName);
+    LOGFONTA lfChosen = lfDialog;
+    lstrcpynA(lfChosen.lfFaceName, szChosen, sizeof(lfChosen.lfFaceName));
+
+    const char szAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string sSeen[2];
+    const LOGFONTA* fonts[2] = { &lfDialog, &lfChosen };
+    HDC hDC = GetDC(nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        HFONT hFont = CreateFontIndirectA(fonts[i]);
+        HGDIOBJ hOld = SelectObject(hDC, hFont);
+        TEXTMETRICA tm;
+        SIZE size;
+        GetTextMetricsA(hDC, &tm);
+        GetTextExtentPoint32A(hDC, szAlphabet, lstrlenA(szAlphabet), &size);
+        sSeen[i] = "height " + std::to_string(tm.tmHeight) + ", alphabet " + std::to_string(size.cx);
+        SelectObject(hDC, hOld);
+        DeleteObject(hFont);
+    }
+    ReleaseDC(nullptr, hDC);
+    EXPECT_EQ(sSeen[1], sSeen[0]) << "the dialog font is not " << szChosen;
+}
 
 // ---------------------------------------------------------------------------
 // The pictures

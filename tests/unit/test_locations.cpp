@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -528,3 +529,88 @@ TEST_P(LinkFolder, ComesFromInternetPathOrElseFolderPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkFolder, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);
+
+// ---------------------------------------------------------------- Start-menu link folder
+
+namespace {
+
+const char* const StartMenuValues[] = { "Programs", "Start Menu", "Common Programs", "Common Start Menu" };
+
+struct StartMenuCase
+{
+    const char* szName;
+    HKEY hRoot;
+    const char* szValue;        // the Shell Folders value set; every other Start-menu value is missing
+    std::string sValueText;     // <scratch>, <short> for the 8.3 form of <scratch>\Long Start Menu, <top> for
+                                // the scratch directory's first level below its root
+    std::string sLinkDir;       // <scratch> likewise
+    bool bOwn;
+};
+
+const std::string sVodavi = "<scratch>\\Long Start Menu\\Programs\\Kelvarin\\Vodavi";
+
+const StartMenuCase startMenuCases[] = {
+    { "below_the_users_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu", sVodavi, true },
+    { "below_the_users_programs", HKEY_CURRENT_USER, "Programs", "<scratch>\\Long Start Menu\\Programs", sVodavi, true },
+    { "below_common_programs", HKEY_LOCAL_MACHINE, "Common Programs", "<scratch>\\Long Start Menu\\Programs", sVodavi,
+      true },
+    { "below_the_common_start_menu", HKEY_LOCAL_MACHINE, "Common Start Menu", "<scratch>\\Long Start Menu", sVodavi,
+      true },
+    { "value_with_slashes", HKEY_CURRENT_USER, "Start Menu", "<scratch>/Long Start Menu", sVodavi, true },
+    { "value_in_its_8_3_form", HKEY_CURRENT_USER, "Start Menu", "<short>", sVodavi, true },
+    { "the_start_menu_folder_itself", HKEY_CURRENT_USER, "Programs", "<scratch>\\Long Start Menu\\Programs",
+      "<scratch>\\Long Start Menu\\Programs", false },
+    { "outside_every_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu",
+      "<scratch>\\Other\\Vodavi", false },
+    { "climbing_out_by_dots", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu",
+      "<scratch>\\Long Start Menu\\..\\Other\\Vodavi", false },
+    { "start_menu_a_root", HKEY_CURRENT_USER, "Start Menu", "C:\\", sVodavi, false },
+    { "start_menu_one_level_below_its_root", HKEY_CURRENT_USER, "Start Menu", "<top>", sVodavi, false },
+    { "start_menu_relative", HKEY_CURRENT_USER, "Start Menu", "Long Start Menu", sVodavi, false },
+    { "another_shell_folder_does_not_count", HKEY_CURRENT_USER, "Desktop", "<scratch>\\Long Start Menu", sVodavi,
+      false },
+    { "relative_link_folder", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu", "Programs\\Vodavi",
+      false },
+};
+
+void PrintTo(const StartMenuCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class StartMenuLinkFolder : public ::testing::TestWithParam<StartMenuCase> {};
+
+} // namespace
+
+TEST_P(StartMenuLinkFolder, IsTheComponentsOnlyBelowAStartMenuFolder)
+{
+    const StartMenuCase& c = GetParam();
+    ScratchDir scratch;
+    ASSERT_TRUE(Make_Dirs(scratch / "Long Start Menu\\Programs\\Kelvarin\\Vodavi"));
+    ASSERT_TRUE(Make_Dirs(scratch / "Other\\Vodavi"));
+    char szShort[PATH_SIZE];
+    DWORD nShort = GetShortPathNameA((scratch / "Long Start Menu").c_str(), szShort, sizeof(szShort));
+    ASSERT_TRUE(nShort > 0 && nShort < sizeof(szShort));
+    std::string sTop = scratch.Path().substr(0, scratch.Path().find('\\', 3));
+
+    // Each value as the prefix had it, saved before anything changes and put
+    // back last saved first, so that every value ends as it was.
+    std::vector<std::unique_ptr<SavedValue>> saved;
+    saved.emplace_back(new SavedValue(c.hRoot, SHELL_FOLDERS, c.szValue));
+    for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
+        for (const char* szValue : StartMenuValues)
+            saved.emplace_back(new SavedValue(hRoot, SHELL_FOLDERS, szValue));
+    for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
+        for (const char* szValue : StartMenuValues)
+            Delete_Value(hRoot, SHELL_FOLDERS, szValue);
+    std::string sValue = Replace(Replace(Replace(c.sValueText, "<scratch>", scratch.Path()), "<short>", szShort),
+                                 "<top>", sTop);
+    ASSERT_TRUE(Set_String(c.hRoot, SHELL_FOLDERS, c.szValue, sValue));
+
+    std::string sLinkDir = Replace(c.sLinkDir, "<scratch>", scratch.Path());
+    EXPECT_EQ(c.bOwn, Is_Own_Link_Folder(sLinkDir.c_str())) << sLinkDir << " with " << c.szValue << " = " << sValue;
+    while (!saved.empty())
+        saved.pop_back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartMenuLinkFolder, ::testing::ValuesIn(startMenuCases), Named_Case<StartMenuCase>);

@@ -591,6 +591,14 @@ const DepthCase depthCases[] = {
     { "case_counts", "c:\\windows\\start menu\\programs", "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C\\D", 1 },
     { "first_occurrence_counts", "\\P", "C:\\P\\A\\P\\B\\C", 3 },
     { "empty_link_folder", PROGRAMS, "", 1 },
+    // "." and ".." are resolved first: a climb out of the Programs folder
+    // counts no level below it.
+    { "dots_climbing_out_of_programs", PROGRAMS,
+      "C:\\WINDOWS\\Start Menu\\Programs\\..\\..\\..\\..\\..\\windows\\system32\\drivers\\etc", 1 },
+    { "dots_inside_the_link_folder", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\A\\..\\B\\.\\C\\D", 2 },
+    { "dots_in_the_programs_folder", "C:\\WINDOWS\\Start Menu\\X\\..\\Programs",
+      "C:\\WINDOWS\\Start Menu\\Programs\\A\\B\\C", 2 },
+    { "dot_levels_do_not_count", PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs\\.\\.\\A\\.\\B", 1 },
 };
 
 void PrintTo(const DepthCase& c, std::ostream* os)
