@@ -6,11 +6,15 @@
 #               and uninstalls through the uninstall entry in a private prefix
 #   make installer  builds build/win32/bin/Quilan-Setup.exe with NSIS
 #   make fuzz   installs what is missing, runs each fuzz target FUZZ_RUNS times
+#   make soak   installs what is missing, generates SEEDS machines (default 1000 on
+#               each kind of prefix, KIND=32 or 64 for one;
+#               SEED=S replays one), installs and uninstalls the component on each
+#               and ends with the table of what was generated and what failed
 BUILD := build/win32
 NATIVE := build/native
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all build native deps installer test demo fuzz clean
+.PHONY: all build native deps installer test demo fuzz soak clean
 
 all: build
 
@@ -47,6 +51,10 @@ demo: deps
 fuzz: deps
 	$(MAKE) native
 	FUZZ_RUNS=$(FUZZ_RUNS) ./scripts/fuzz.sh
+
+soak: deps
+	$(MAKE) installer
+	SEEDS="$(SEEDS)" SEED="$(SEED)" KIND="$(KIND)" ./scripts/soak.sh
 
 clean:
 	rm -rf build

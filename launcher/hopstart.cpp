@@ -47,8 +47,13 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
         return 0;
     }
 
-    // Kept past the table: the uninstaller beside the launcher is the fallback.
-    if (!Directory_Of(ArgumentTablePtr->Get_Argument(0), LauncherDir, sizeof(LauncherDir)))
+    // Kept past the table: the uninstaller beside the launcher is the
+    // fallback. Taken from the system rather than from slot 0, which holds
+    // no path of 80 characters or more (not even in its short form), so that
+    // a launcher deep in a folder tree still finds its own folder.
+    char szModule[PATH_SIZE];
+    DWORD nModule = GetModuleFileNameA(hInstance, szModule, sizeof(szModule));
+    if (nModule == 0 || nModule >= sizeof(szModule) || !Directory_Of(szModule, LauncherDir, sizeof(LauncherDir)))
         LauncherDir[0] = '\0';
     Free_Argument_Table();
 

@@ -6,6 +6,9 @@
 #                   copies of them, N of the 32-bit one and N64 of the 64-bit
 #                   one, each with its own Xvfb, wineserver and desktop, held
 #                   by the program KEEPER (the test run's pool);
+#   refresh_pool_slot ID KEEPER PREFIX KIND  gives the slot ID a fresh copy of
+#                   PREFIX, of KIND (win32, win64), with its wineserver and
+#                   desktop (make soak: a clean machine for each case);
 #   stop_wine_pool  stops them and removes the copies.
 # Set SWEEPNET_WINEPREFIX to use another prefix, SWEEPNET_WINEARCH=win64 to
 # make it a 64-bit one (win32 by default), and SWEEPNET_OWN_DISPLAY=1 to
@@ -200,12 +203,27 @@ copy_prefix_level() {
 start_pool_slot() {
     slot="$SWEEPNET_WINE_POOL/$1"
     mkdir -p "$slot"
-    copy_prefix "$3" "$slot/prefix" || return 1
-    check_shell_folders "$slot/prefix" || return 1
-    export WINEPREFIX="$slot/prefix" WINEARCH="$4"
     start_xvfb || return 1
     printf '%s\n' "$xvfb_pid" >"$slot/xvfb.pid"
     printf '%s\n' "$DISPLAY" >"$slot/display"
+    refresh_pool_slot "$@"
+}
+
+# The slot's prefix made anew as a copy of the prefix $3 of kind $4, with its
+# wineserver and its desktop (held by the keeper $2) started; what ran there
+# before is ended first. Also in a subshell of its own.
+refresh_pool_slot() {
+    slot="$SWEEPNET_WINE_POOL/$1"
+    if [ -d "$slot/prefix" ]; then
+        WINEPREFIX="$slot/prefix" wineserver -k 2>/dev/null || true
+        rm -rf "$slot/prefix"
+    fi
+    rm -f "$slot/desktop"
+    copy_prefix "$3" "$slot/prefix" || return 1
+    check_shell_folders "$slot/prefix" || return 1
+    export WINEPREFIX="$slot/prefix" WINEARCH="$4"
+    DISPLAY=$(cat "$slot/display")
+    export DISPLAY
     wineserver -p
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1
     # Ended by the wineserver's end.

@@ -36,12 +36,13 @@ REGSAM Path_Access(REGSAM samDesired)
     return KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | (samDesired & (KEY_WOW64_64KEY | KEY_WOW64_32KEY));
 }
 
-// One key below hParent, as itself. Windows 95 and 98 may refuse the
-// option; they have no links to follow.
+// One key below hParent, as itself. Windows 95 and 98 document the
+// options as reserved and may refuse them, whatever code they give for it;
+// they have no links to follow, so there the key is opened plainly then.
 LONG Open_One_Key(HKEY hParent, const char* szName, REGSAM samDesired, HKEY* phKey)
 {
     LONG nResult = RegOpenKeyExA(hParent, szName, REG_OPTION_OPEN_LINK, samDesired, phKey);
-    if (nResult == ERROR_INVALID_PARAMETER && !TheWindowsVersion.bWinNT)
+    if (nResult != ERROR_SUCCESS && nResult != ERROR_FILE_NOT_FOUND && !TheWindowsVersion.bWinNT)
         nResult = RegOpenKeyExA(hParent, szName, 0, samDesired, phKey);
     return nResult;
 }

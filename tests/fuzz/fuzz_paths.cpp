@@ -205,6 +205,21 @@ void Check_Directory_Of(const std::string& sPath, size_t cchTarget)
           sTarget.c_str());
 }
 
+// Use_Backslashes: every slash that is a character of its own becomes a
+// backslash; trail bytes and everything else stay.
+void Check_Use_Backslashes(const std::string& sPath)
+{
+    std::string sExpected = sPath;
+    for (size_t nStart : Character_Starts(sPath))
+        if (sPath[nStart] == '/' && Is_Character_Start(sPath, nStart + 1))
+            sExpected[nStart] = '\\';
+    std::unique_ptr<char[]> text = Exact_Buffer(sPath.size() + 1);
+    memcpy(text.get(), sPath.c_str(), sPath.size() + 1);
+    Use_Backslashes(text.get());
+    CHECK(std::string(text.get(), sPath.size()) == sExpected && text[sPath.size()] == '\0',
+          "Use_Backslashes(\"%s\") = \"%s\"", sPath.c_str(), text.get());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -235,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             Check_Join(split.sDrive, split.sDir, split.sName, split.sExt, cchSmall);
         }
         Check_Backslash_Helpers(sPath);
+        Check_Use_Backslashes(sPath);
         Check_Directory_Of(sPath, PATH_SIZE);
         Check_Directory_Of(sPath, cchSmall);
     }

@@ -321,7 +321,7 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
     // The launcher's copy of the uninstaller stays in the temporary directory:
     // a running program cannot delete itself.
     std::vector<std::string> came = Only_In(after, before);
-    std::string sCopy = "file   " + Temp_Dir() + "\\Sweepnet.exe ";
+    std::string sCopy = "file   " + Temp_Dir() + "\\Sweepnet.exe\t";
     came.erase(std::remove_if(came.begin(), came.end(),
                               [&](const std::string& s) { return s.compare(0, sCopy.size(), sCopy) == 0; }),
                came.end());

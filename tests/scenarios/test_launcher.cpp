@@ -410,7 +410,7 @@ struct CandidateCase
     bool bInComponent;
     bool bInParent;
     bool bBeside;
-    bool bDeepLauncher;     // the launcher's own path is longer than an argument slot
+    const char* szLauncherBelow;    // folders between the scratch directory and the launcher, or null
     Source expected;
 };
 
@@ -419,16 +419,25 @@ void PrintTo(const CandidateCase& c, std::ostream* os)
     *os << c.szName;
 }
 
+// A name of 8.3 form is its own short form, so that ten of them give a short
+// path as long as the long one.
+const char LongName[] = "\\A Directory Whose Name Alone Is Longer Than Any Argument Slot Holds";
+const char ManyLevels[] = "\\Levels01\\Levels02\\Levels03\\Levels04\\Levels05\\Levels06\\Levels07\\Levels08"
+                          "\\Levels09\\Levels10";
+
 const CandidateCase CandidateCases[] = {
-    { "file_in_component", FILE_IN_COMPONENT, true, true, true, false, FROM_COMPONENT },
-    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, false, FROM_BESIDE },
-    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, false, FROM_PARENT },
-    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, false, FROM_BESIDE },
-    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, false, FROM_COMPONENT },
-    { "bare_file_name", BARE_NAME, true, true, true, false, FROM_BESIDE },
-    { "no_value", NO_VALUE, true, true, true, false, FROM_BESIDE },
-    { "no_value_deep_launcher", NO_VALUE, true, true, true, true, FROM_BESIDE },
-    { "nowhere", FILE_IN_COMPONENT, false, false, false, false, FROM_NOWHERE },
+    { "file_in_component", FILE_IN_COMPONENT, true, true, true, nullptr, FROM_COMPONENT },
+    { "file_in_directory_without_copy", FILE_IN_COMPONENT, false, true, true, nullptr, FROM_BESIDE },
+    { "directory_without_backslash", DIR_WITHOUT_BACKSLASH, true, true, true, nullptr, FROM_PARENT },
+    { "directory_without_backslash_parent_empty", DIR_WITHOUT_BACKSLASH, true, false, true, nullptr, FROM_BESIDE },
+    { "directory_with_backslash", DIR_WITH_BACKSLASH, true, true, true, nullptr, FROM_COMPONENT },
+    { "bare_file_name", BARE_NAME, true, true, true, nullptr, FROM_BESIDE },
+    { "no_value", NO_VALUE, true, true, true, nullptr, FROM_BESIDE },
+    { "no_value_deep_launcher", NO_VALUE, true, true, true, LongName, FROM_BESIDE },
+    // Even the short form of the launcher's path is longer than an argument
+    // slot: its own folder is still known.
+    { "no_value_launcher_short_path_too_long", NO_VALUE, true, true, true, ManyLevels, FROM_BESIDE },
+    { "nowhere", FILE_IN_COMPONENT, false, false, false, nullptr, FROM_NOWHERE },
 };
 
 class LauncherCandidate : public LauncherScenario, public ::testing::WithParamInterface<CandidateCase>
@@ -463,9 +472,9 @@ TEST_P(LauncherCandidate, TakesTheCopyItShould)
     }
     ScratchDir scratch;
     std::string sLauncherDir = scratch.Path();
-    if (c.bDeepLauncher)
+    if (c.szLauncherBelow)
     {
-        sLauncherDir += "\\A Directory Whose Name Alone Is Longer Than Any Argument Slot Holds";
+        sLauncherDir += c.szLauncherBelow;
         ASSERT_TRUE(Make_Dirs(sLauncherDir));
     }
     std::string sLauncher = sLauncherDir + "\\Hopstart.exe";

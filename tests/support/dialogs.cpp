@@ -205,6 +205,11 @@ bool Give_Answer(HWND hWnd, const Answer& answer)
         return true;
     case Answer::LEAVE:
         return true;
+    case Answer::NEXT_OR_OK:
+    {
+        HWND hNext = GetDlgItem(hWnd, 100);
+        return Give_Answer(hWnd, hNext && IsWindowVisible(hNext) ? Answer::Press(100) : Answer::Ok());
+    }
     }
     return false;
 }
@@ -224,6 +229,8 @@ bool Parse_Answer(const std::string& sText, Answer* pAnswer)
         *pAnswer = Answer::Close();
     else if (sText == "leave")
         *pAnswer = Answer::Leave();
+    else if (sText == "next-or-ok")
+        *pAnswer = Answer::Next_Or_Ok();
     else
         return false;
     return true;

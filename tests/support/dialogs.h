@@ -47,7 +47,9 @@ struct SeenDialog
 
 struct Answer
 {
-    enum Kind { PRESS, ESCAPE, ENTER, CLOSE, LEAVE };
+    // NEXT_OR_OK: what the uninstall's user presses: Next (button 100) where
+    // the dialog shows it, else OK.
+    enum Kind { PRESS, ESCAPE, ENTER, CLOSE, LEAVE, NEXT_OR_OK };
     Kind kind;
     int nId;                    // the button of PRESS
 
@@ -57,6 +59,7 @@ struct Answer
     static Answer Enter() { return Answer{ ENTER, 0 }; }
     static Answer Close() { return Answer{ CLOSE, 0 }; }
     static Answer Leave() { return Answer{ LEAVE, 0 }; }
+    static Answer Next_Or_Ok() { return Answer{ NEXT_OR_OK, 0 }; }
 };
 
 // Texts in a transcript stay on one line: backslash, quote, CR, LF and tab
@@ -72,7 +75,7 @@ SeenDialog Describe_Dialog(HWND hWnd);
 std::string Transcript_Of(const SeenDialog& dialog);
 // Acts on the dialog as the user would; false for an answer it cannot give.
 bool Give_Answer(HWND hWnd, const Answer& answer);
-// Parses "press N", "ok", "escape", "enter", "close", "leave".
+// Parses "press N", "ok", "escape", "enter", "close", "leave", "next-or-ok".
 bool Parse_Answer(const std::string& sText, Answer* pAnswer);
 
 // Answers the dialogs and message boxes that this thread opens, in order,

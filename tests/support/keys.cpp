@@ -16,10 +16,11 @@ bool Create_Key(HKEY hRoot, const std::string& sPath)
 namespace {
 
 bool Set_Value(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD dwType,
-               const void* pData, DWORD cbData)
+               const void* pData, DWORD cbData, REGSAM samView = 0)
 {
     HKEY hKey;
-    if (RegCreateKeyExA(hRoot, sPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(hRoot, sPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | samView, nullptr, &hKey, nullptr)
+        != ERROR_SUCCESS)
         return false;
     LONG n = RegSetValueExA(hKey, sName.c_str(), 0, dwType, static_cast<const BYTE*>(pData), cbData);
     RegCloseKey(hKey);
@@ -28,9 +29,10 @@ bool Set_Value(HKEY hRoot, const std::string& sPath, const std::string& sName, D
 
 } // namespace
 
-bool Set_String(HKEY hRoot, const std::string& sPath, const std::string& sName, const std::string& sValue)
+bool Set_String(HKEY hRoot, const std::string& sPath, const std::string& sName, const std::string& sValue,
+                REGSAM samView)
 {
-    return Set_Value(hRoot, sPath, sName, REG_SZ, sValue.c_str(), static_cast<DWORD>(sValue.size() + 1));
+    return Set_Value(hRoot, sPath, sName, REG_SZ, sValue.c_str(), static_cast<DWORD>(sValue.size() + 1), samView);
 }
 
 bool Set_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD dwValue)
@@ -38,10 +40,11 @@ bool Set_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, D
     return Set_Value(hRoot, sPath, sName, REG_DWORD, &dwValue, sizeof(dwValue));
 }
 
-bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue)
+bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue,
+                REGSAM samView)
 {
     HKEY hKey;
-    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(hRoot, sPath.c_str(), 0, KEY_QUERY_VALUE | samView, &hKey) != ERROR_SUCCESS)
         return false;
     char szValue[4096];
     DWORD cb = sizeof(szValue) - 1;

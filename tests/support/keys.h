@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+// samView: KEY_WOW64_64KEY or KEY_WOW64_32KEY for a view of 64-bit Windows
+// other than this program's own.
 bool Create_Key(HKEY hRoot, const std::string& sPath);
-bool Set_String(HKEY hRoot, const std::string& sPath, const std::string& sName, const std::string& sValue);
+bool Set_String(HKEY hRoot, const std::string& sPath, const std::string& sName, const std::string& sValue,
+                REGSAM samView = 0);
 bool Set_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD dwValue);
-bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue);
+bool Get_String(HKEY hRoot, const std::string& sPath, const std::string& sName, std::string* psValue,
+                REGSAM samView = 0);
 bool Get_Dword(HKEY hRoot, const std::string& sPath, const std::string& sName, DWORD* pdwValue);
 bool Delete_Value(HKEY hRoot, const std::string& sPath, const std::string& sName);
-// samView: KEY_WOW64_32KEY or KEY_WOW64_64KEY for a view of 64-bit Windows.
 bool Key_Exists(HKEY hRoot, const std::string& sPath, REGSAM samView = 0);
 bool Value_Exists(HKEY hRoot, const std::string& sPath, const std::string& sName);
 int Subkey_Count(HKEY hRoot, const std::string& sPath);     // -1 when the key is missing

@@ -68,13 +68,37 @@ bool Run_Capture(const std::string& sCommandLine, DWORD dwTimeout, DWORD* pdwExi
         CloseHandle(hRead);
         return false;
     }
+    // The output is read as it comes, but never past the time limit: a
+    // program that hangs, or a child of it that keeps the pipe open, must
+    // not hold the caller for ever.
     psOutput->clear();
     char buffer[4096];
-    DWORD dwRead;
-    while (ReadFile(hRead, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
-        psOutput->append(buffer, dwRead);
+    DWORD dwStart = GetTickCount();
+    for (;;)
+    {
+        DWORD dwAvailable = 0;
+        if (!PeekNamedPipe(hRead, nullptr, 0, nullptr, &dwAvailable, nullptr))
+            break;      // every writer has closed it
+        DWORD dwRead = 0;
+        if (dwAvailable > 0 && ReadFile(hRead, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+        {
+            psOutput->append(buffer, dwRead);
+            continue;
+        }
+        if (GetTickCount() - dwStart > dwTimeout)
+            break;
+        if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0 && dwAvailable == 0)
+        {
+            // Whatever it wrote last is in the pipe by now.
+            while (PeekNamedPipe(hRead, nullptr, 0, nullptr, &dwAvailable, nullptr) && dwAvailable > 0
+                   && ReadFile(hRead, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+                psOutput->append(buffer, dwRead);
+            break;
+        }
+    }
     CloseHandle(hRead);
-    return Wait_For(pi, dwTimeout, pdwExitCode);
+    DWORD dwTaken = GetTickCount() - dwStart;
+    return Wait_For(pi, dwTaken < dwTimeout ? dwTimeout - dwTaken : 0, pdwExitCode);
 }
 
 WindowsVersionScope::WindowsVersionScope(const std::string& sVersion)

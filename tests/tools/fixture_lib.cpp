@@ -78,9 +78,26 @@ std::string Outside_Dir(const FixtureOptions& options)
     return Fixture_Maker_Dir(options) + "\\Shared";
 }
 
-// A shell link header (the fixed 76 bytes of every .lnk file) naming no target:
-// enough for a file that is only ever removed.
-std::string Link_Bytes()
+} // namespace
+
+bool Register_Fixture_Class(const FixtureClass& c, const std::string& sDll)
+{
+    std::string sClsid = std::string("CLSID\\") + c.szClsid;
+    std::string sTitle = std::string(c.szName) + " Class";
+    return Set_String(HKEY_CLASSES_ROOT, sClsid, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "", sDll)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "ThreadingModel", "Apartment")
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\ProgID", "", c.szVersionedProgId)
+        && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\VersionIndependentProgID", "", c.szProgId)
+        && Set_String(HKEY_CLASSES_ROOT, c.szProgId, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CLSID", "", c.szClsid)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
+        && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
+        && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid);
+}
+
+// The fixed 76 bytes of every .lnk file.
+std::string Fixture_Link_Bytes()
 {
     static const unsigned char Header[] = {
         0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -89,6 +106,8 @@ std::string Link_Bytes()
     s.resize(76, '\0');
     return s;
 }
+
+namespace {
 
 // The folders made for canaries, which the clean removes when empty.
 std::vector<std::string> Canary_Folders(const FixtureOptions& options)
@@ -233,18 +252,7 @@ bool Install_Registry(const FixtureOptions& options, std::string* psError)
     if (options.bComClasses)
         for (const FixtureClass& c : FixtureClasses)
         {
-            std::string sClsid = std::string("CLSID\\") + c.szClsid;
-            std::string sTitle = std::string(c.szName) + " Class";
-            bool bClass = Set_String(HKEY_CLASSES_ROOT, sClsid, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "", sDir + "\\" + c.szName + ".dll")
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\InprocServer32", "ThreadingModel", "Apartment")
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\ProgID", "", c.szVersionedProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, sClsid + "\\VersionIndependentProgID", "", c.szProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, c.szProgId, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CLSID", "", c.szClsid)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
-                       && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
-                       && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid);
+            bool bClass = Register_Fixture_Class(c, sDir + "\\" + c.szName + ".dll");
             if (!bClass)
                 bOk = Fail(psError, std::string("cannot register ") + c.szName);
         }
@@ -269,15 +277,15 @@ bool Install_Links(const FixtureOptions& options, std::string* psError)
         if (!Make_Dirs(sLinkDir))
             return Fail(psError, "cannot make " + sLinkDir);
         for (const std::string& sName : Fixture_Link_Files())
-            if (!Write_File(sLinkDir + "\\" + sName, Link_Bytes()))
+            if (!Write_File(sLinkDir + "\\" + sName, Fixture_Link_Bytes()))
                 bOk = Fail(psError, "cannot write " + sLinkDir + "\\" + sName);
     }
     if (options.bSiblingFolder)
     {
         bool bSibling = Make_Dirs(sPrograms + "\\Accessories")
-                     && Write_File(sPrograms + "\\Accessories\\Notepad.lnk", Link_Bytes())
+                     && Write_File(sPrograms + "\\Accessories\\Notepad.lnk", Fixture_Link_Bytes())
                      && Make_Dirs(sPrograms + "\\Kelvarin\\Zerovo")
-                     && Write_File(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", Link_Bytes());
+                     && Write_File(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", Fixture_Link_Bytes());
         if (!bSibling)
             bOk = Fail(psError, "cannot make the sibling folders");
     }

@@ -72,6 +72,9 @@ std::string Fixture_Quilan_Install_Path(const FixtureOptions& options);
 std::string Fixture_Signup_Install_Path(const FixtureOptions& options);
 // The link files in the link folder.
 std::vector<std::string> Fixture_Link_Files();
+// The bytes of each link file: a shell link header naming no target, enough
+// for a file that is only ever removed.
+std::string Fixture_Link_Bytes();
 
 // A file that no uninstall may change: its path and its bytes.
 struct FixtureCanary
@@ -96,6 +99,9 @@ struct FixtureClass
     const char* szVersionedProgId;
 };
 extern const FixtureClass FixtureClasses[3];
+// Registers the class as the installer does, its server sDll: the CLSID key
+// with InprocServer32, ProgID and VersionIndependentProgID, and both ProgIDs.
+bool Register_Fixture_Class(const FixtureClass& c, const std::string& sDll);
 
 extern const char FixtureMakerKey[];        // SOFTWARE\Kelvarin
 extern const char FixtureQuilanKey[];       // SOFTWARE\Kelvarin\Quilan

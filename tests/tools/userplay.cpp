@@ -13,6 +13,7 @@
 //   escape      the Escape key          enter     the Enter key
 //   close       the close box (WM_SYSCOMMAND SC_CLOSE)
 //   leave       nothing (the dialog takes the next answer 400 ms later)
+//   next-or-ok  Next (button 100) where the dialog shows it, else OK
 //   run CMD     start CMD now; once it has ended the same dialog takes the
 //               next answer at once (other dialogs are answered meanwhile)
 //   shot FILE   the dialog's window rectangle from the screen as a 24-bit

@@ -9,6 +9,15 @@
 
 namespace {
 
+std::wstring Wide_Of(const std::string& s, UINT nCodePage)
+{
+    int n = MultiByteToWideChar(nCodePage, 0, s.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> ws(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(nCodePage, 0, s.c_str(), -1, ws.data(), n);
+    return ws.data();
+}
+
 // Sets the variables while it lives; what they were before comes back after.
 class VariablesScope
 {
@@ -17,31 +26,32 @@ public:
     {
         for (const ScenarioVariable& variable : variables)
         {
-            Saved saved = { variable.sName, false, std::string() };
-            DWORD n = GetEnvironmentVariableA(variable.sName.c_str(), nullptr, 0);
+            Saved saved = { Wide_Of(variable.sName, CP_ACP), false, std::wstring() };
+            DWORD n = GetEnvironmentVariableW(saved.wsName.c_str(), nullptr, 0);
             if (n > 0)
             {
-                std::vector<char> value(n + 1);
-                DWORD nGot = GetEnvironmentVariableA(variable.sName.c_str(), value.data(), n + 1);
+                std::vector<wchar_t> value(n + 1);
+                DWORD nGot = GetEnvironmentVariableW(saved.wsName.c_str(), value.data(), n + 1);
                 saved.bHad = nGot > 0 && nGot <= n;
-                saved.sValue.assign(value.data(), saved.bHad ? nGot : 0);
+                saved.wsValue.assign(value.data(), saved.bHad ? nGot : 0);
             }
             savedList.push_back(saved);
-            SetEnvironmentVariableA(variable.sName.c_str(), variable.sValue.c_str());
+            SetEnvironmentVariableW(saved.wsName.c_str(),
+                                    Wide_Of(variable.sValue, variable.bUtf8 ? CP_UTF8 : CP_ACP).c_str());
         }
     }
     ~VariablesScope()
     {
         for (auto it = savedList.rbegin(); it != savedList.rend(); ++it)
-            SetEnvironmentVariableA(it->sName.c_str(), it->bHad ? it->sValue.c_str() : nullptr);
+            SetEnvironmentVariableW(it->wsName.c_str(), it->bHad ? it->wsValue.c_str() : nullptr);
     }
 
 private:
     struct Saved
     {
-        std::string sName;
+        std::wstring wsName;
         bool bHad;
-        std::string sValue;
+        std::wstring wsValue;
     };
     std::vector<Saved> savedList;
 };

@@ -24,6 +24,7 @@ struct ScenarioVariable
 {
     std::string sName;
     std::string sValue;
+    bool bUtf8 = false;         // sValue in UTF-8 (else in the ANSI code page): names outside the code page
 };
 
 // Runs sCommandLine through userplay with these answers (the lines of its

@@ -1,0 +1,594 @@
+#include "soak_machine.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "drives.h"
+#include "files.h"
+#include "fixture_lib.h"
+#include "keys.h"
+#include "process.h"
+#include "resource_ids.h"
+#include "scenario.h"
+
+namespace {
+
+const char CurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const char ProductName[] = "Vodavi Rizidira Zovozoduze";
+const char* const ProductNames[] = { "Tarvola", "Miskiri", "Obrenna" };
+const char* const LinkNames[] = { "Uninstall Vodavi Rizidira Zovozoduze.lnk", "Kelvarin Signup.lnk", "Readme.lnk" };
+// As Quilan.nsi lists them, in its order.
+const char* const ComponentFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.dll", "Signup.exe", "Readme.txt",
+                                       "Classes\\Parley.dll", "Classes\\Wirebox.dll", "Classes\\Fetcher.dll",
+                                       "Setup.ini" };
+const char HeldFile[] = "Readme.txt";
+const char ReadOnlyFile[] = "Classes\\Fetcher.dll";
+const char LinkTargetKey[] = "SOFTWARE\\Otherware\\Link Target";
+
+std::string Parent_Of(const std::string& sPath)
+{
+    const char* sz = sPath.c_str();
+    const char* pLast = nullptr;
+    for (const char* p = sz; *p; p = CharNextA(p))
+        if (*p == '\\')
+            pLast = p;
+    return pLast ? sPath.substr(0, static_cast<size_t>(pLast - sz)) : std::string();
+}
+
+std::string Link_Suffix(int nDepth)
+{
+    return nDepth == 1 ? ProductName
+         : nDepth == 2 ? std::string("Kelvarin\\") + ProductName
+                       : std::string("Kelvarin\\Games\\") + ProductName;
+}
+
+std::string Variable(const char* szName)
+{
+    char sz[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA(szName, sz, sizeof(sz));
+    return n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string();
+}
+
+std::wstring Wide(const std::string& sUtf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, sUtf8.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> ws(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, sUtf8.c_str(), -1, ws.data(), n);
+    return ws.data();
+}
+
+// "C:\Deep Games\Level 01\...\Quilan", exactly nLength characters long.
+std::string Deep_Folder(int nLength)
+{
+    std::string s = "C:\\Deep Games";
+    for (int i = 1; s.size() + 9 + 12 < static_cast<size_t>(nLength); ++i)
+        s += "\\Level " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    s += "\\Folder";
+    while (s.size() + 7 < static_cast<size_t>(nLength))
+        s += 'x';
+    return s + "\\Quilan";
+}
+
+// The NT path of a key of this program's own view below HKLM.
+std::string Own_View_Path(const std::string& sPath, bool b64)
+{
+    return b64 && sPath.compare(0, 9, "SOFTWARE\\") == 0 ? Machine_Key_Path("SOFTWARE\\Wow6432Node\\" + sPath.substr(9))
+                                                         : Machine_Key_Path(sPath);
+}
+
+} // namespace
+
+SoakMachine::SoakMachine(const SoakPlan& planIn) : plan(planIn)
+{
+    Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "ProgramFilesDir", &sProgramFiles);
+    Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "CommonFilesDir", &sCommonFiles);
+    if (plan.b64)
+    {
+        // The 64-bit view's own values (Windows also has "ProgramW6432Dir", Wine not).
+        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "ProgramFilesDir", &sProgramFiles64, KEY_WOW64_64KEY);
+        Get_String(HKEY_LOCAL_MACHINE, CurrentVersionKey, "CommonFilesDir", &sCommonFiles64, KEY_WOW64_64KEY);
+    }
+    if (plan.NT())
+        Get_String(HKEY_LOCAL_MACHINE, FixtureShellFoldersKey, "Common Programs", &sPrograms);
+    else
+        Get_String(HKEY_CURRENT_USER, FixtureShellFoldersKey, "Programs", &sPrograms);
+}
+
+SoakMachine::~SoakMachine()
+{
+    if (hHeld != INVALID_HANDLE_VALUE)
+        CloseHandle(hHeld);
+}
+
+std::string SoakMachine::Picked_Folder() const
+{
+    const std::string& k = plan.sFolder;
+    if (k == "deep")
+        return Deep_Folder(plan.nFolderLength);
+    if (k == "blanks")
+        return "C:\\Kelvarin Games\\Vodavi Rizidira\\Quilan Component";
+    if (k == "double_byte")
+        return Utf8_To_Ansi(plan.nCodePage == 932 ? "C:\\ゲーム\\ソフト表\\Quilan" : "C:\\Spiele für Müller\\Quilan Çomponent");
+    if (k == "other_drive")
+        return drive ? drive->Root() + "\\Games\\Kelvarin\\Quilan" : std::string();
+    if (k == "program_files")
+        return sProgramFiles;
+    if (k == "program_files_64")
+        return sProgramFiles64;
+    if (k == "common_files")
+        return sCommonFiles;
+    if (k == "common_files_64")
+        return sCommonFiles64;
+    if (k == "holds_programs" || k == "holds_registered")
+        return "C:\\Apps";
+    if (k == "profile")
+        return Variable("USERPROFILE");
+    return sProgramFiles + "\\Kelvarin\\Quilan";       // default, maker_product
+}
+
+void SoakMachine::Plant_File(const std::string& sPath)
+{
+    if (!Make_Dirs(Parent_Of(sPath)) || !Write_File(sPath, "not the component's: " + sPath + "\r\n"))
+        bPlanted = false;
+}
+
+void SoakMachine::Apply_Shell_Folders_Fault()
+{
+    if (plan.sShellFolders.empty())
+        return;
+    HKEY hRoot = plan.NT() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    const char* szName = plan.NT() ? "Common Programs" : "Programs";
+    if (plan.sShellFolders == "missing")
+        Delete_Value(hRoot, FixtureShellFoldersKey, szName);
+    else
+        Set_String(hRoot, FixtureShellFoldersKey, szName,
+                   plan.sShellFolders == "root" ? "C:\\" : plan.sShellFolders == "number" ? "7" : "Start Menu\\Programs");
+}
+
+bool SoakMachine::Plant(std::string* psError)
+{
+    bPlanted = !sProgramFiles.empty() && !sPrograms.empty() && (!plan.b64 || !sProgramFiles64.empty());
+    if (!bPlanted)
+    {
+        *psError = "the Program Files or the Programs folder is not known";
+        return false;
+    }
+    if (plan.sFolder == "other_drive")
+    {
+        char* szUnix = nullptr;
+        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+        if (pUnixName)
+            szUnix = pUnixName(L"C:\\");
+        std::string sUnix = szUnix ? szUnix : "";
+        if (szUnix)
+            HeapFree(GetProcessHeap(), 0, szUnix);
+        size_t nCut = sUnix.rfind("/dosdevices/");
+        if (nCut != std::string::npos)
+        {
+            sDriveDir = "Z:" + sUnix.substr(0, nCut) + "/soak_drive";
+            std::replace(sDriveDir.begin(), sDriveDir.end(), '/', '\\');
+            Make_Dirs(sDriveDir);
+            drive.reset(new FakeDrive(sDriveDir));
+        }
+        if (!drive || !drive->Ok())
+        {
+            *psError = "no drive of its own for the install";
+            return false;
+        }
+    }
+    // Wine links the profile's Desktop, Documents and the like to the Unix
+    // home directory: an install into the profile would reach it.
+    if (plan.sFolder == "profile")
+        for (const WIN32_FIND_DATAA& fd : Entries_Of(Variable("USERPROFILE")))
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            {
+                *psError = std::string("the profile's ") + fd.cFileName + " is a link out of the prefix";
+                return false;
+            }
+    sFolder = Picked_Folder();
+    if (sFolder.empty())
+    {
+        *psError = "no folder for " + plan.sFolder;
+        return false;
+    }
+    // Canaries where a wrong value would take the removal.
+    for (const std::string& sDir : { Windows_Folder(), System_Folder(), Temp_Folder() })
+        Plant_File(sDir + "\\Soak Canary.txt");
+    Plant_File(sPrograms + "\\Soak Canary.lnk");
+    if (plan.sFolder == "holds_programs" || plan.sFolder == "holds_registered")
+    {
+        for (const char* sz : { "\\OtherApp\\OtherApp.exe", "\\OtherApp\\Data\\save.dat", "\\about.txt" })
+            Plant_File(sFolder + sz);
+        if (plan.sFolder == "holds_registered")
+        {
+            Plant_File(sFolder + "\\OtherApp\\uninst.exe");
+            std::string sKey = std::string(FixtureUninstallKey) + "\\OtherApp";
+            Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayName", "Other App");
+            Set_String(HKEY_LOCAL_MACHINE, sKey, "InstallLocation", sFolder + "\\OtherApp");
+            Set_String(HKEY_LOCAL_MACHINE, sKey, "UninstallString", sFolder + "\\OtherApp\\uninst.exe");
+            Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayIcon", sFolder + "\\OtherApp\\OtherApp.exe,0");
+        }
+    }
+    if (plan.sFolder == "maker_product")
+    {
+        std::string sZerovo = Parent_Of(sFolder) + "\\Zerovo";
+        Plant_File(sZerovo + "\\Zerovo.exe");
+        Plant_File(sZerovo + "\\Saves\\game1.sav");
+        Set_String(HKEY_LOCAL_MACHINE, std::string(FixtureMakerKey) + "\\Zerovo", "InstallPath", sZerovo + "\\Zerovo.exe");
+    }
+    if (plan.bSiblings)
+    {
+        Plant_File(Parent_Of(sFolder) + "\\Soak Sibling.txt");
+        Plant_File(Parent_Of(sFolder) + "\\Neighbour App\\app.exe");
+    }
+    if (plan.bParents)
+        for (std::string s = Parent_Of(sFolder); s.size() > 3 && Parent_Of(s).size() >= 2; s = Parent_Of(s))
+            Plant_File(s + "\\Soak Parent Canary.txt");
+    if (plan.bCommonFiles)
+        for (const std::string& sCommon : { sCommonFiles, sCommonFiles64 })
+            if (!sCommon.empty())
+            {
+                Plant_File(sCommon + "\\Otherware Shared\\shared.dll");
+                Plant_File(sCommon + "\\System\\otherware.dll");
+            }
+    if (plan.bKeys || plan.bKeys64)
+        for (REGSAM samView : { REGSAM(0), REGSAM(KEY_WOW64_64KEY) })
+        {
+            if ((samView == 0 && !plan.bKeys) || (samView != 0 && !plan.bKeys64))
+                continue;
+            std::string sSuffix = samView ? " 64" : "";
+            Set_String(HKEY_LOCAL_MACHINE, "SOFTWARE\\Otherware\\App" + sSuffix, "InstallPath", "C:\\Otherware\\app.exe", samView);
+            Set_String(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kelvarin\\Tarvola Racing" + sSuffix, "InstallPath",
+                       "C:\\Games\\Tarvola\\tarvola.exe", samView);
+            Set_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\Otherware" + sSuffix, "UninstallString",
+                       "C:\\Otherware\\uninst.exe", samView);
+            Set_String(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\Otherware.Thing" + sSuffix, "", "Thing", samView);
+            Set_String(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{0D4B5A3C-7E21-4F0A-9C3B-5A8E1F2D6B70}\\InprocServer32",
+                       "", "C:\\Otherware\\thing" + sSuffix + ".dll", samView);
+            if (samView)    // a 64-bit build of the component, which the 32-bit programs must not see
+                Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sProgramFiles64 + "\\Kelvarin\\Quilan\\Quilan.dll",
+                           samView);
+        }
+    if (plan.bKeys)
+        Set_String(HKEY_CURRENT_USER, "Software\\Otherware\\Settings", "Window", "maximized");
+
+    // Other programs' links around the link folder.
+    std::string sLinkPlanned = sPrograms + "\\" + Link_Suffix(plan.nLinkDepth);
+    if (plan.sNeighbours == "beside" || plan.sNeighbours == "both")
+        Plant_File(Parent_Of(sLinkPlanned) + "\\Zerovo\\Zerovo.lnk");
+    if (plan.sNeighbours == "parents" || plan.sNeighbours == "both")
+        for (std::string s = Parent_Of(sLinkPlanned); s.size() >= sPrograms.size(); s = Parent_Of(s))
+            Plant_File(s + "\\Soak Neighbour.lnk");
+    if (plan.sLinkValue == "other_program")
+        Plant_File(sPrograms + "\\Otherware\\Otherware.lnk");
+    if (!plan.sRegistryLink.empty())
+    {
+        Set_String(HKEY_LOCAL_MACHINE, LinkTargetKey, "Data", "keep");
+        Set_String(HKEY_LOCAL_MACHINE, std::string(LinkTargetKey) + "\\Inner", "Value", "keep");
+    }
+    if (plan.bTempList)
+    {
+        Plant_File(Temp_Folder() + "\\Soak Temp Canary.txt");
+        bPlanted = Write_File(Temp_Folder() + "\\Sweepnet.RML", "Soak Temp Canary.txt\r\nSweepnet.exe\r\n") && bPlanted;
+    }
+    if (plan.bTempOutside)
+    {
+        sTempOutside = Ansi_To_Utf8(Temp_Folder()) + "\\Дмитрий";
+        bPlanted = (CreateDirectoryW(Wide(sTempOutside).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && bPlanted;
+    }
+    if (!plan.sShellFolders.empty())
+    {
+        HKEY hRoot = plan.NT() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const char* szName = plan.NT() ? "Common Programs" : "Programs";
+        SavedValue saved = { hRoot, FixtureShellFoldersKey, szName, false, std::string() };
+        saved.bHad = Get_String(hRoot, FixtureShellFoldersKey, szName, &saved.sValue);
+        savedValues.push_back(saved);
+        Apply_Shell_Folders_Fault();
+    }
+    if (!bPlanted)
+        *psError = "a piece of the other programs could not be planted";
+    return bPlanted;
+}
+
+bool SoakMachine::Run_Installer(const std::string& sProduct, std::string* psError)
+{
+    std::string sSetup = Quote(Bin_Dir() + "\\Quilan-Setup.exe") + " /S";
+    if (!sProduct.empty())
+        sSetup += " /PRODUCT=" + sProduct;
+    if (plan.sFolder != "default")
+        sSetup += " /D=" + sFolder;
+    DWORD dwCode = 1;
+    std::string sOutput;
+    if (!Run_Capture(sSetup, 120000, &dwCode, &sOutput) || dwCode != 0)
+    {
+        *psError = sSetup + " ended with " + std::to_string(dwCode) + " " + sOutput;
+        return false;
+    }
+    return true;
+}
+
+// What Quilan.nsi leaves, laid straight into the picked folder.
+bool SoakMachine::Lay(const std::string& sProduct, std::string* psError)
+{
+    std::string sDir = sFolder;
+    std::string sLinks = sPrograms + "\\" + Link_Suffix(plan.nLinkDepth);
+    bool bOk = Make_Dirs(sDir + "\\Classes") && Make_Dirs(sLinks);
+    std::string sList;
+    for (const char* szFile : ComponentFiles)
+    {
+        std::string sPath = sDir + "\\" + szFile;
+        std::string sName = szFile;
+        if (sName == "Hopstart.exe" || sName == "Sweepnet.exe")
+            bOk = CopyFileA((Bin_Dir() + "\\" + sName).c_str(), sPath.c_str(), FALSE) && bOk;
+        else if (sName == "Setup.ini")
+            bOk = Write_File(sPath, "[Setup]\r\nVersion=1.3\r\n") && bOk;
+        else
+            bOk = Write_File(sPath, sName + " of the component\r\n") && bOk;
+        sList += sName + "\r\n";
+    }
+    bOk = Write_File(sDir + "\\Sweepnet.RML", sList) && bOk;
+    for (const FixtureClass& c : FixtureClasses)
+        bOk = Register_Fixture_Class(c, sDir + "\\Classes\\" + c.szName + ".dll") && bOk;
+    for (const char* szLink : LinkNames)
+        bOk = Write_File(sLinks + "\\" + szLink, Fixture_Link_Bytes()) && bOk;
+    bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sDir + "\\Quilan.dll") && bOk;
+    bOk = Set_Dword(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "Version", 0x00010003) && bOk;
+    if (!sProduct.empty())
+        bOk = Set_String(HKEY_LOCAL_MACHINE, std::string(FixtureQuilanKey) + "\\" + sProduct, "Installed", "1") && bOk;
+    bOk = Set_Dword(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "Usage",
+                    static_cast<DWORD>(Subkey_Count(HKEY_LOCAL_MACHINE, FixtureQuilanKey))) && bOk;
+    bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", sDir + "\\Signup.exe") && bOk;
+    bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InternetPath", sLinks) && bOk;
+    bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "FolderPath", sLinks) && bOk;
+    std::string sLauncher = sDir + "\\Hopstart.exe";
+    std::string sCommand = sLauncher.find(' ') == std::string::npos ? sLauncher : Quote(sLauncher);
+    const char* const Entries[2][2] = { { "QUILAN", ProductName }, { "Signup", "Kelvarin Signup" } };
+    for (const auto& entry : Entries)
+    {
+        std::string sKey = std::string(FixtureUninstallKey) + "\\" + entry[0];
+        bOk = Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayName", entry[1])
+           && Set_String(HKEY_LOCAL_MACHINE, sKey, "UninstallString", sCommand)
+           && Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayIcon", sLauncher + ",0")
+           && Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayVersion", "1.3")
+           && Set_String(HKEY_LOCAL_MACHINE, sKey, "Publisher", "Kelvarin")
+           && Set_Dword(HKEY_LOCAL_MACHINE, sKey, "EstimatedSize", 120)
+           && Set_Dword(HKEY_LOCAL_MACHINE, sKey, "NoModify", 1)
+           && Set_Dword(HKEY_LOCAL_MACHINE, sKey, "NoRepair", 1) && bOk;
+    }
+    if (!bOk)
+        *psError = "the laid install into " + sDir + " is not whole";
+    return bOk;
+}
+
+bool SoakMachine::Install_Once(const std::string& sProduct, std::string* psError)
+{
+    return plan.bLaid ? Lay(sProduct, psError) : Run_Installer(sProduct, psError);
+}
+
+bool SoakMachine::Install(std::string* psError)
+{
+    // Products installed before the component's own install, then it, then the rest.
+    for (size_t i = 0; i < plan.productsAfter.size(); ++i)
+        if (!plan.productsAfter[i] && !Install_Once(ProductNames[i], psError))
+            return false;
+    if (!Install_Once("", psError))
+        return false;
+    for (size_t i = 0; i < plan.productsAfter.size(); ++i)
+        if (plan.productsAfter[i] && !Install_Once(ProductNames[i], psError))
+            return false;
+    std::string sSignupPath;
+    if (!Get_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", &sSignupPath)
+        || !Get_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "FolderPath", &sLinkDir)
+        || !Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString",
+                       &sUninstallCommand))
+    {
+        *psError = "the install wrote no Signup key or no uninstall entry";
+        return false;
+    }
+    sComponentDir = Parent_Of(sSignupPath);
+    // Wine's shell writes Shell Folders values back when a program asks for them.
+    Apply_Shell_Folders_Fault();
+    Apply_Component_Faults();
+    return true;
+}
+
+void SoakMachine::Apply_Component_Faults()
+{
+    if (plan.bUserFiles)
+    {
+        Write_File(sComponentDir + "\\My Notes.txt", "the user's own notes\r\n");
+        Make_Dirs(sComponentDir + "\\Saves");
+        Write_File(sComponentDir + "\\Saves\\Slot 1.sav", "a saved game\r\n");
+    }
+    if (plan.bHeld)
+    {
+        std::string sPath = sComponentDir + "\\" + HeldFile;
+        hHeld = CreateFileA(sPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (hHeld != INVALID_HANDLE_VALUE)
+            held.push_back(sPath);
+    }
+    if (plan.bReadOnly)
+    {
+        std::string sPath = sComponentDir + "\\" + ReadOnlyFile;
+        if (SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_READONLY))
+            held.push_back(sPath);
+    }
+    if (plan.bStalePath)
+        Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", "C:\\Old Games\\Kelvarin\\Quilan\\Quilan.dll");
+    if (!plan.sLinkValue.empty())
+    {
+        // The links lie where the value says: an older version's install.
+        std::string sTarget = plan.sLinkValue == "programs" ? sPrograms : sPrograms + "\\Otherware";
+        for (const WIN32_FIND_DATAA& fd : Entries_Of(sLinkDir))
+            MoveFileA((sLinkDir + "\\" + fd.cFileName).c_str(), (sTarget + "\\" + fd.cFileName).c_str());
+        for (std::string s = sLinkDir; s.size() > sPrograms.size() && RemoveDirectoryA(s.c_str()); s = Parent_Of(s))
+            ;
+        sLinkDir = sTarget;
+        Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "FolderPath", sTarget);
+        Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InternetPath", sTarget);
+    }
+    if (!plan.sRegistryLink.empty())
+    {
+        std::string sTarget = Own_View_Path(LinkTargetKey, plan.b64);
+        const std::string& k = plan.sRegistryLink;
+        if (k == "product")
+            Create_Link(HKEY_LOCAL_MACHINE, std::string(FixtureSignupKey) + "\\Linked", sTarget);
+        else if (k == "progid")
+        {
+            Delete_Tree(HKEY_CLASSES_ROOT, FixtureClasses[0].szVersionedProgId);
+            Create_Link(HKEY_CLASSES_ROOT, FixtureClasses[0].szVersionedProgId, sTarget);
+        }
+        else if (k == "clsid")
+            Create_Link(HKEY_CLASSES_ROOT, std::string("CLSID\\") + FixtureClasses[2].szClsid + "\\TypeLib", sTarget);
+        else if (k == "uninstall")
+        {
+            std::string sEntry = std::string(FixtureUninstallKey) + "\\Signup";
+            Delete_Tree(HKEY_LOCAL_MACHINE, sEntry);
+            Create_Link(HKEY_LOCAL_MACHINE, sEntry, sTarget);
+        }
+    }
+}
+
+SoakOutcome SoakMachine::Uninstall()
+{
+    std::vector<ScenarioVariable> variables;
+    if (plan.bTempOutside)
+        for (const char* szName : { "TEMP", "TMP" })
+        {
+            ScenarioVariable variable;
+            variable.sName = szName;
+            variable.sValue = sTempOutside;
+            variable.bUtf8 = true;
+            variables.push_back(variable);
+        }
+    // The launcher ends as soon as it has started the uninstaller: userplay
+    // waits for that one to start and end.
+    std::vector<std::string> answers(6, "next-or-ok");
+    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 60000, variables, { "Sweepnet.exe" });
+    if (hHeld != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(hHeld);
+        hHeld = INVALID_HANDLE_VALUE;
+    }
+    SoakOutcome outcome;
+    outcome.bRan = run.bRan && !run.bTimedOut;
+    outcome.sTranscript = run.sTranscript;
+    for (const SeenDialog* pDialog : run.New_Dialogs())
+    {
+        if (pDialog->Control(IDC_NEXT))
+        {
+            std::string sFirst = pDialog->Text(IDC_PARAGRAPH1);
+            outcome.boxes.push_back("[dialog] " + sFirst);
+            outcome.bWarning = outcome.bWarning || sFirst.find("other products") != std::string::npos;
+            outcome.sEndBox.clear();
+        }
+        else
+        {
+            outcome.boxes.push_back(Ansi_To_Utf8(pDialog->Message()));
+            outcome.sEndBox = outcome.boxes.back();
+        }
+    }
+    return outcome;
+}
+
+MachineScope SoakMachine::Scope() const
+{
+    MachineScope scope;
+    scope.bContents = true;
+    scope.bWholeHives = true;
+    if (drive && drive->Ok())
+        scope.drives.push_back(drive->Root());
+    return scope;
+}
+
+SoakExpectation SoakMachine::Expectation() const
+{
+    SoakExpectation expected;
+    expected.bWarning = !plan.productsAfter.empty();
+    for (const std::string& s : held)
+        expected.held.push_back(Ansi_To_Utf8(s));
+    // Straight into a folder that the rules protect: file by file, the rest stays.
+    static const char* const ProtectedKinds[] = { "program_files", "program_files_64", "common_files",
+                                                  "common_files_64", "holds_programs", "holds_registered", "profile" };
+    for (const char* sz : ProtectedKinds)
+        if (plan.sFolder == sz && lstrcmpiA(sComponentDir.c_str(), sFolder.c_str()) == 0)
+            expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
+    if (plan.sLinkValue == "programs")
+        expected.protectedFolders.push_back(Ansi_To_Utf8(sPrograms));
+    expected.tempFolders = { Ansi_To_Utf8(Temp_Folder()), Ansi_To_Utf8(Windows_Folder() + "\\TEMP") };
+    if (!sTempOutside.empty())
+        expected.tempFolders.push_back(sTempOutside);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA((Bin_Dir() + "\\Sweepnet.exe").c_str(), GetFileExInfoStandard, &data))
+        expected.nCopySize = data.nFileSizeLow;
+    return expected;
+}
+
+void SoakMachine::Clean(const MachineState& pristine)
+{
+    for (const SavedValue& v : savedValues)
+        if (v.bHad)
+            Set_String(v.hRoot, v.sKey, v.sName, v.sValue);
+        else
+            Delete_Value(v.hRoot, v.sKey, v.sName);
+    MachineScope scope = Scope();
+    scope.bContents = false;
+    MachineState now = Machine_State(scope);
+    std::vector<std::string> files, folders, keys;
+    for (const std::string& sLine : Only_In(now, pristine))
+    {
+        MachinePiece piece = Piece_Of(sLine);
+        if (piece.sKind == "file" || piece.sKind == "link")
+            files.push_back(piece.sPath);
+        else if (piece.sKind == "folder")
+            folders.push_back(piece.sPath);
+        else if (piece.sKind == "key")
+            keys.push_back(piece.sPath);
+    }
+    for (const std::string& sPath : files)
+    {
+        SetFileAttributesW(Wide(sPath).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(Wide(sPath).c_str());
+    }
+    std::sort(folders.rbegin(), folders.rend());     // deepest first
+    for (const std::string& sPath : folders)
+        RemoveDirectoryW(Wide(sPath).c_str());
+    // New keys, deepest first, as the folders.
+    std::sort(keys.rbegin(), keys.rend());
+    for (const std::string& sPath : keys)
+    {
+        size_t n = sPath.find('\\');
+        std::string sRoot = sPath.substr(0, n);
+        std::string sRest = n == std::string::npos ? std::string() : sPath.substr(n + 1);
+        HKEY hRoot = sRoot == "HKCU" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        if (sRest.empty())
+            continue;
+        // The picture names keys as the 64-bit view does on 64-bit Windows:
+        // the 32-bit view below Wow6432Node.
+        size_t nNode = sRest.find("\\Wow6432Node");
+        if (plan.b64 && nNode != std::string::npos)
+            Delete_Tree(hRoot, sRest.substr(0, nNode) + sRest.substr(nNode + 12));
+        else if (plan.b64 && hRoot == HKEY_LOCAL_MACHINE)
+        {
+            // Another program's key of the 64-bit view: no link among them.
+            HKEY hParent;
+            size_t nLast = sRest.find_last_of('\\');
+            if (nLast != std::string::npos
+                && RegOpenKeyExA(hRoot, sRest.substr(0, nLast).c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &hParent)
+                       == ERROR_SUCCESS)
+            {
+                RegDeleteTreeA(hParent, sRest.substr(nLast + 1).c_str());
+                RegCloseKey(hParent);
+            }
+        }
+        else
+            Delete_Tree(hRoot, sRest);
+    }
+    drive.reset();
+    if (!sDriveDir.empty())
+        Remove_Tree(sDriveDir);
+}

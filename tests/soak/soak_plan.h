@@ -1,0 +1,53 @@
+// The machine that a seed makes: every pick of the generator, each with its
+// own weight, as plain fields and as the record's "dimension=value" pairs.
+// The same seed on the same kind of prefix always gives the same plan.
+#ifndef TESTS_SOAK_PLAN_H
+#define TESTS_SOAK_PLAN_H
+
+#include <string>
+#include <vector>
+
+struct SoakPick
+{
+    std::string sDimension;
+    std::string sValue;         // several values of one dimension joined by '+'
+};
+
+struct SoakPlan
+{
+    unsigned long nSeed = 0;
+    bool b64 = false;               // the prefix is 64-bit Windows
+    std::string sVersion;           // Wine's Version value: win95, win98, nt40, "" (Wine's default), win10
+    int nCodePage = 1252;           // 1252, or 932 (ja_JP.UTF-8)
+    bool bLaid = false;             // laid straight into the folder, else Quilan-Setup.exe
+    // default, deep, blanks, double_byte, other_drive, program_files,
+    // program_files_64, common_files, common_files_64, holds_programs,
+    // holds_registered, maker_product, profile
+    std::string sFolder = "default";
+    int nFolderLength = 0;          // the deep folder's length
+    std::vector<bool> productsAfter;    // one per other product: installed after the component's own install
+    int nLinkDepth = 2;             // levels of the link folder below the Programs folder
+    std::string sNeighbours = "none";   // other programs' links: none, beside, parents, both
+    // Other programs' files and keys around the component, and the user's own
+    // files in the component directory.
+    bool bSiblings = false, bParents = false, bCommonFiles = false, bKeys = false, bKeys64 = false;
+    bool bUserFiles = false;
+    // Faults of real machines.
+    bool bHeld = false, bReadOnly = false, bStalePath = false;
+    std::string sShellFolders;      // "", missing, root, number, relative
+    std::string sLinkValue;         // "", programs, other_program
+    std::string sRegistryLink;      // "", product, progid, clsid, uninstall
+    bool bTempList = false, bTempOutside = false;
+
+    bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
+    std::vector<SoakPick> Picks() const;
+    // "kind=32 windows=nt40 ..." on one line.
+    std::string Record() const;
+};
+
+SoakPlan Soak_Plan(unsigned long nSeed, bool b64);
+
+// The Unix locale that gives the plan's code page.
+const char* Soak_Locale(const SoakPlan& plan);
+
+#endif

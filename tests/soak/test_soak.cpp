@@ -1,0 +1,201 @@
+// The generated machines in make test: a fixed set of seeds, each installed,
+// uninstalled and judged by the oracle, and the oracle's own tests on real
+// machines changed after the uninstall in one piece each.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "files.h"
+#include "keys.h"
+#include "soak_machine.h"
+#include "soak_plan.h"
+#include "soak_run.h"
+
+namespace {
+
+// Chosen so that together, on the two kinds of prefix, they pick every value
+// of every dimension (but those of ValuesNotYetFixed), each seed passing on
+// both kinds. A seed that found a fault stays here: 96 (a deep component
+// folder and a stale "InstallPath": the launcher did not find its own
+// folder).
+const unsigned long FixedSeeds[] = { 2,  9,  11, 19, 23, 37, 39, 57, 61, 64,  67,  70,
+                                     72, 73, 75, 77, 85, 89, 96, 98, 99, 100, 134, 138 };
+
+struct SeedCase
+{
+    std::string sName;
+    unsigned long nSeed;
+};
+
+void PrintTo(const SeedCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
+
+// The seeds whose code page is this test program's (the code page comes
+// from the locale the program runs under).
+std::vector<SeedCase> Seeds_Of_This_Code_Page()
+{
+    std::vector<SeedCase> cases;
+    for (unsigned long nSeed : FixedSeeds)
+        if (Soak_Plan(nSeed, Is_64_Bit_Windows()).nCodePage == SOAK_CODE_PAGE)
+            cases.push_back(SeedCase{ "seed_" + std::to_string(nSeed), nSeed });
+    return cases;
+}
+
+class FixedSeed : public ::testing::TestWithParam<SeedCase>
+{
+};
+
+TEST_P(FixedSeed, LeavesTheMachineAsBeforeTheInstall)
+{
+    ASSERT_EQ(static_cast<UINT>(SOAK_CODE_PAGE), GetACP()) << "run under the locale of the code page";
+    SoakResult result = Run_Soak_Machine(GetParam().nSeed, true);
+    ASSERT_EQ("", result.sError) << result.Record();
+    EXPECT_TRUE(result.failures.empty()) << result.Record() << "userplay transcript:\n" << result.sTranscript;
+    EXPECT_EQ("", result.sClean) << "the prefix is not given back as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, FixedSeed, ::testing::ValuesIn(Seeds_Of_This_Code_Page()),
+                         [](const ::testing::TestParamInfo<SeedCase>& info) { return info.param.sName; });
+
+#if SOAK_CODE_PAGE == 1252
+
+// Values that a fault still open keeps out of the fixed set: they fail on
+// every seed that picks them today.
+const std::set<std::string> ValuesNotYetFixed = {
+    // A component straight in a folder that the rules protect is not removed
+    // file by file ("Cannot find Game Directory."), and one in a folder that
+    // holds other programs' files takes those with it.
+    "folder=program_files", "folder=program_files_64", "folder=common_files", "folder=common_files_64",
+    "folder=holds_programs", "folder=holds_registered", "folder=profile",
+    // Links left in a protected folder with the plain success box; another
+    // program's link folder emptied.
+    "faults=link_value_programs", "faults=link_value_other_program",
+    // TEMP named outside the code page: the launcher cannot copy.
+    "faults=temp_outside",
+};
+
+// Every value that the generator picks, on either kind of prefix, is picked
+// by a fixed seed (on the kind that the value needs).
+TEST(SoakFixedSeeds, PickEveryValueOfEveryDimension)
+{
+    std::set<std::string> generated, fixed;
+    for (bool b64 : { false, true })
+    {
+        for (unsigned long nSeed = 1; nSeed <= 5000; ++nSeed)
+            for (const SoakPick& pick : Soak_Plan(nSeed, b64).Picks())
+                for (size_t n = 0, e; n <= pick.sValue.size(); n = e + 1)
+                {
+                    e = pick.sValue.find('+', n);
+                    e = e == std::string::npos ? pick.sValue.size() : e;
+                    generated.insert(pick.sDimension + "=" + pick.sValue.substr(n, e - n));
+                }
+        for (unsigned long nSeed : FixedSeeds)
+            for (const SoakPick& pick : Soak_Plan(nSeed, b64).Picks())
+                for (size_t n = 0, e; n <= pick.sValue.size(); n = e + 1)
+                {
+                    e = pick.sValue.find('+', n);
+                    e = e == std::string::npos ? pick.sValue.size() : e;
+                    if (b64 == Is_64_Bit_Windows() || pick.sDimension != "kind")
+                        fixed.insert(pick.sDimension + "=" + pick.sValue.substr(n, e - n));
+                }
+    }
+    std::string sMissing;
+    for (const std::string& s : generated)
+        if (!fixed.count(s) && !ValuesNotYetFixed.count(s) && s.compare(0, 5, "kind=") != 0)
+            sMissing += " " + s;
+    EXPECT_EQ("", sMissing) << "values that no fixed seed picks";
+    for (const std::string& s : ValuesNotYetFixed)
+        EXPECT_TRUE(generated.count(s)) << s << " is not generated at all";
+}
+
+// --- the oracle's own tests ---------------------------------------------------
+
+struct OracleCase
+{
+    const char* szName;
+    // The change after the uninstall; null for none.
+    void (*pfnChange)(const SoakMachine& machine);
+    const char* szFailure;      // the start of the one failure it must cause; "" for none
+    const char* szPiece;        // and what it names
+};
+
+void PrintTo(const OracleCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+void Leave_A_Component_File(const SoakMachine& machine)
+{
+    Make_Dirs(machine.Component_Dir());
+    Write_File(machine.Component_Dir() + "\\Quilan.dll", "Quilan.dll of the component\r\n");
+}
+
+void Delete_A_Foreign_File(const SoakMachine&)
+{
+    DeleteFileA((Windows_Folder() + "\\Soak Canary.txt").c_str());
+}
+
+void Delete_A_Foreign_Value(const SoakMachine&)
+{
+    Delete_Value(HKEY_CURRENT_USER, "Software\\Otherware\\Settings", "Window");
+}
+
+const OracleCase OracleCases[] = {
+    { "untouched", nullptr, "", "" },
+    { "one_extra_file", Leave_A_Component_File, "left    file   C:\\Program Files", "\\Kelvarin\\Quilan\\Quilan.dll\t" },
+    { "one_foreign_file_deleted", Delete_A_Foreign_File, "gone    file   C:\\windows\\Soak Canary.txt\t", "" },
+    { "one_foreign_value_deleted", Delete_A_Foreign_Value,
+      "gone    value  HKCU\\Software\\Otherware\\Settings\t\"Window\"=\"maximized\"", "" },
+};
+
+class Oracle : public ::testing::TestWithParam<OracleCase>
+{
+};
+
+// A plain machine: laid into the default folder, other programs' keys and
+// the canaries planted; the uninstall removes all of the component.
+TEST_P(Oracle, JudgesOneChangedPiece)
+{
+    const OracleCase& c = GetParam();
+    SoakPlan plan;
+    plan.b64 = Is_64_Bit_Windows();
+    plan.bLaid = true;
+    plan.bKeys = true;
+    SoakResult result = Run_Soak_Machine(plan, true, c.pfnChange ? c.pfnChange : [](const SoakMachine&) {});
+    ASSERT_EQ("", result.sError);
+    if (!*c.szFailure)
+    {
+        EXPECT_TRUE(result.failures.empty()) << result.Record();
+        return;
+    }
+    // The piece's own line, and for a file also those of the component's
+    // folders that hold it: nothing else.
+    bool bNamed = false;
+    for (const std::string& sFailure : result.failures)
+    {
+        bool bThis = sFailure.compare(0, strlen(c.szFailure), c.szFailure) == 0
+                  && sFailure.find(c.szPiece) != std::string::npos;
+        bNamed = bNamed || bThis;
+        EXPECT_TRUE(bThis || sFailure.compare(0, 15, "left    folder ") == 0) << sFailure;
+    }
+    EXPECT_TRUE(bNamed) << result.Record();
+    EXPECT_FALSE(result.Passed());
+    EXPECT_EQ("", result.sClean) << "the prefix is not given back as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, Oracle, ::testing::ValuesIn(OracleCases), Named_Case<OracleCase>);
+
+#endif
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "machine_state.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "files.h"
+
+namespace {
+
+std::string Utf8_Of(const std::wstring& ws)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, ws.c_str(), static_cast<int>(ws.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, ws.c_str(), static_cast<int>(ws.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring Wide_Of(const std::string& s, UINT nCodePage)
+{
+    int n = MultiByteToWideChar(nCodePage, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring ws(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(nCodePage, 0, s.c_str(), static_cast<int>(s.size()), &ws[0], n);
+    return ws;
+}
+
+std::string Hex(unsigned long long n, int nDigits)
+{
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%0*llx", nDigits, n);
+    return sz;
+}
+
+// Enough to tell changed bytes from the same bytes: eight bytes a step,
+// each step mixed by a multiplication.
+std::string Hash_Of(const std::wstring& wsPath)
+{
+    HANDLE h = CreateFileW(wsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "unreadable";
+    unsigned long long nHash = 0xcbf29ce484222325ull;
+    static unsigned char buffer[1 << 16];
+    DWORD dwRead = 0;
+    while (ReadFile(h, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+    {
+        DWORD i = 0;
+        for (; i + 8 <= dwRead; i += 8)
+        {
+            unsigned long long w;
+            memcpy(&w, buffer + i, 8);
+            nHash = (nHash ^ w) * 0x100000001b3ull;
+            nHash ^= nHash >> 29;
+        }
+        for (; i < dwRead; ++i)
+            nHash = (nHash ^ buffer[i]) * 0x100000001b3ull;
+    }
+    CloseHandle(h);
+    return Hex(nHash, 16);
+}
+
+void Add_Tree(MachineState* pState, const std::wstring& wsDir, bool bContents)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((wsDir + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> dirs;
+    do
+    {
+        std::wstring wsName = fd.cFileName;
+        if (wsName == L"." || wsName == L"..")
+            continue;
+        std::wstring wsPath = wsDir + L"\\" + wsName;
+        std::string sPath = Utf8_Of(wsPath);
+        std::string sAttr = bContents ? " attr=" + Hex(fd.dwFileAttributes, 8) : std::string();
+        // Wine links the user's Desktop, Documents and the like to the home
+        // directory outside the prefix: such a link is one piece, not a tree.
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            pState->insert("link   " + sPath);
+        else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            pState->insert("folder " + sPath + (bContents ? "\t" + sAttr.substr(1) : std::string()));
+            dirs.push_back(wsPath);
+        }
+        else
+        {
+            unsigned long long nSize = (static_cast<unsigned long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+            std::string sLine = "file   " + sPath + "\t" + std::to_string(nSize);
+            if (bContents)
+                sLine += sAttr + " hash=" + Hash_Of(wsPath);
+            pState->insert(sLine);
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    for (const std::wstring& wsPath : dirs)
+        Add_Tree(pState, wsPath, bContents);
+}
+
+// Saving a branch of the registry asks for the backup privilege, which the
+// token holds but has not switched on.
+bool Enable_Backup_Privilege()
+{
+    HANDLE hToken;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &hToken))
+        return false;
+    TOKEN_PRIVILEGES tp = {};
+    tp.PrivilegeCount = 1;
+    tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool bOk = LookupPrivilegeValueA(nullptr, SE_BACKUP_NAME, &tp.Privileges[0].Luid)
+            && AdjustTokenPrivileges(hToken, FALSE, &tp, 0, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS;
+    CloseHandle(hToken);
+    return bOk;
+}
+
+// Wine's server writes a whole branch in one call, far faster than asking
+// for each key and value: text with a line "[path] time" for each key, the
+// path relative to the branch with its backslashes doubled, and one line for
+// each value, a long one continued after a backslash at the end. Keys below
+// the branch's subkey sSkip are left out, with their values.
+bool Add_Branch(MachineState* pState, HKEY hRoot, const std::string& sBranch, const std::string& sPath,
+                const std::string& sSkip, const std::string& sDumpFile)
+{
+    // On 64-bit Windows the 64-bit view holds the 32-bit one as its
+    // Wow6432Node keys (HKLM\SOFTWARE\Wow6432Node, ...\Classes\Wow6432Node):
+    // saved from there, the branch has both views.
+    REGSAM samView = Is_64_Bit_Windows() ? KEY_WOW64_64KEY : 0;
+    HKEY hKey;
+    if (RegOpenKeyExA(hRoot, sPath.empty() ? nullptr : sPath.c_str(), 0, KEY_READ | samView, &hKey)
+        != ERROR_SUCCESS)
+        return false;
+    DeleteFileA(sDumpFile.c_str());
+    LONG n = RegSaveKeyA(hKey, sDumpFile.c_str(), nullptr);
+    RegCloseKey(hKey);
+    std::string sText;
+    bool bRead = n == ERROR_SUCCESS && Read_File(sDumpFile, &sText);
+    DeleteFileA(sDumpFile.c_str());
+    if (!bRead)
+        return false;
+    std::string sKey;
+    bool bSkipped = false;
+    size_t nPos = 0;
+    while (nPos < sText.size())
+    {
+        size_t nEnd = nPos;
+        // A value line ends at a line break not preceded by a backslash.
+        for (;;)
+        {
+            nEnd = sText.find('\n', nEnd);
+            if (nEnd == std::string::npos || nEnd == 0 || sText[nEnd - 1] != '\\')
+                break;
+            ++nEnd;
+        }
+        if (nEnd == std::string::npos)
+            nEnd = sText.size();
+        std::string sLine = sText.substr(nPos, nEnd - nPos);
+        nPos = nEnd + 1;
+        if (!sLine.empty() && sLine.back() == '\r')
+            sLine.pop_back();
+        if (sLine.empty() || sLine[0] == '#' || sLine[0] == ';' || sLine.compare(0, 4, "WINE") == 0)
+            continue;
+        if (sLine[0] == '[')
+        {
+            std::string sName = sLine.substr(1, sLine.rfind(']') == std::string::npos ? std::string::npos
+                                                                                      : sLine.rfind(']') - 1);
+            for (size_t i = 0; (i = sName.find("\\\\", i)) != std::string::npos; ++i)
+                sName.erase(i, 1);
+            bSkipped = !sSkip.empty() && (sName == sSkip || sName.compare(0, sSkip.size() + 1, sSkip + "\\") == 0);
+            sKey = sBranch + "\\" + sName;
+            // A key without values of its own is written only when it has no
+            // subkeys either: the levels above each key are pieces too.
+            for (size_t n = sName.find('\\'); !bSkipped && n != std::string::npos; n = sName.find('\\', n + 1))
+                if (sSkip.empty() || sName.compare(0, n, sSkip) != 0)
+                    pState->insert("key    " + sBranch + "\\" + sName.substr(0, n));
+            if (!bSkipped)
+                pState->insert("key    " + sKey);
+        }
+        else if (!bSkipped)
+            pState->insert("value  " + sKey + "\t" + sLine);
+    }
+    return true;
+}
+
+void Add_Hives(MachineState* pState, bool bWholeHives)
+{
+    ScratchDir dump;
+    std::string sFile = dump / "branch.reg";
+    std::vector<std::string> machine = { "SOFTWARE" };
+    if (bWholeHives)
+    {
+        machine.clear();
+        for (DWORD i = 0;; ++i)
+        {
+            char szName[256];
+            DWORD cch = sizeof(szName);
+            if (RegEnumKeyExA(HKEY_LOCAL_MACHINE, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            if (lstrcmpiA(szName, "HARDWARE") != 0)
+                machine.push_back(szName);
+        }
+    }
+    for (const std::string& sKey : machine)
+        if (!Add_Branch(pState, HKEY_LOCAL_MACHINE, "HKLM\\" + sKey, sKey, "", sFile))
+            pState->insert("(HKLM\\" + sKey + " could not be read)");
+    // HKCU\Software\Wine holds Wine's own settings, not the machine's.
+    bool bUser = bWholeHives ? Add_Branch(pState, HKEY_CURRENT_USER, "HKCU", "", "Software\\Wine", sFile)
+                             : Add_Branch(pState, HKEY_CURRENT_USER, "HKCU\\Software", "Software", "Wine", sFile);
+    if (!bUser)
+        pState->insert("(HKCU could not be read)");
+}
+
+} // namespace
+
+MachineState Machine_State(const MachineScope& scope)
+{
+    MachineState state;
+    if (!Enable_Backup_Privilege())
+        state.insert("(the backup privilege could not be switched on)");
+    Add_Hives(&state, scope.bWholeHives);
+    // Every file as it is on the disk: a 32-bit program under WoW64 sees
+    // SysWOW64 in the system directory's place unless it says otherwise.
+    PVOID pRedirection = nullptr;
+    bool bUnredirected = Is_64_Bit_Windows() && Wow64DisableWow64FsRedirection(&pRedirection);
+    if (Is_64_Bit_Windows() && !bUnredirected)
+        state.insert("(the file system redirection could not be switched off)");
+    for (const std::string& sDrive : scope.drives)
+        Add_Tree(&state, Wide_Of(sDrive, CP_ACP), scope.bContents);
+    if (bUnredirected)
+        Wow64RevertWow64FsRedirection(pRedirection);
+    return state;
+}
+
+std::vector<std::string> Only_In(const MachineState& a, const MachineState& b)
+{
+    std::vector<std::string> lines;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(lines));
+    return lines;
+}
+
+std::vector<std::string> In_Both(const MachineState& a, const MachineState& b)
+{
+    std::vector<std::string> lines;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(lines));
+    return lines;
+}
+
+MachinePiece Piece_Of(const std::string& sLine)
+{
+    MachinePiece piece;
+    size_t nKind = sLine.find(' ');
+    piece.sKind = sLine.substr(0, nKind);
+    size_t nPath = sLine.find_first_not_of(' ', nKind);
+    if (nKind == std::string::npos || nPath == std::string::npos)
+        return piece;
+    size_t nTab = sLine.find('\t', nPath);
+    piece.sPath = sLine.substr(nPath, nTab == std::string::npos ? std::string::npos : nTab - nPath);
+    if (nTab != std::string::npos)
+        piece.sData = sLine.substr(nTab + 1);
+    return piece;
+}
+
+std::string Utf8_To_Ansi(const std::string& s)
+{
+    std::wstring ws = Wide_Of(s, CP_UTF8);
+    int n = WideCharToMultiByte(CP_ACP, 0, ws.c_str(), static_cast<int>(ws.size()), nullptr, 0, nullptr, nullptr);
+    std::string sAnsi(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, ws.c_str(), static_cast<int>(ws.size()), &sAnsi[0], n, nullptr, nullptr);
+    return sAnsi;
+}
+
+std::string Ansi_To_Utf8(const std::string& s)
+{
+    return Utf8_Of(Wide_Of(s, CP_ACP));
+}
