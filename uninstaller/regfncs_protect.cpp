@@ -53,6 +53,7 @@ public:
     // list built at every start.
     bool Set(const char* szPath, bool bAllForms);
     bool Holds(const FolderForms& other) const;
+    bool operator==(const FolderForms& other) const;
 
 private:
     char szForm[MAX_FORMS][PATH_SIZE];
@@ -195,6 +196,16 @@ bool FolderForms::Set(const char* szPath, bool bAllForms)
             Add_Form(szShort);
     }
     return nForms > 0;
+}
+
+bool FolderForms::operator==(const FolderForms& other) const
+{
+    if (nForms != other.nForms)
+        return false;
+    for (int i = 0; i < nForms; ++i)
+        if (strcmp(szForm[i], other.szForm[i]) != 0)
+            return false;
+    return true;
 }
 
 // True when this folder is the other or lies above it, in any form.
@@ -432,8 +443,8 @@ private:
 
     void Add(const char* szPath, Reach eReach, const ProtectedSource& source);
     void Add_Text(const char* szText, Reach eReach, const ProtectedSource& source);
-    void Add_Source(const ProtectedSource& source, const REGSAM (&samViews)[2], int nViews);
-    void Add_Key(const ProtectedSource& source, HKEY hKey);
+    void Add_Sources(const ProtectedSource* pSources, int nSources, const REGSAM (&samViews)[2], int nViews);
+    void Add_Key(const ProtectedSource* pSources, int nSources, HKEY hKey, REGSAM samView);
     bool Is_Own_Subkey(const char* szName) const;
 };
 
@@ -465,7 +476,11 @@ void ProtectedFolders::Add(const char* szPath, Reach eReach, const ProtectedSour
         bIncomplete = true;
         return;
     }
-    pEntries[nEntries++].eReach = eReach;
+    pEntries[nEntries].eReach = eReach;
+    // The values of one uninstall entry mostly name the same folder.
+    if (nEntries > 0 && pEntries[nEntries - 1].eReach == eReach && pEntries[nEntries - 1].forms == pEntries[nEntries].forms)
+        return;
+    ++nEntries;
 }
 
 void ProtectedFolders::Add_Text(const char* szText, Reach eReach, const ProtectedSource& source)
@@ -480,9 +495,12 @@ bool ProtectedFolders::Is_Own_Subkey(const char* szName) const
     return lstrcmpiA(szName, szOwnName[0]) == 0 || lstrcmpiA(szName, szOwnName[1]) == 0;
 }
 
-// The source's values in the open key.
-void ProtectedFolders::Add_Key(const ProtectedSource& source, HKEY hKey)
+// The sources' values in the open key: several sources of the same key's
+// subkeys are read from each subkey in one visit, as a machine may hold
+// hundreds of uninstall entries.
+void ProtectedFolders::Add_Key(const ProtectedSource* pSources, int nSources, HKEY hKey, REGSAM samView)
 {
+    const ProtectedSource& source = pSources[0];
     char szText[PATH_SIZE];
     if (source.eKind == SOURCE_VALUE)
     {
@@ -511,10 +529,11 @@ void ProtectedFolders::Add_Key(const ProtectedSource& source, HKEY hKey)
             nResult = RegEnumKeyExA(hKey, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
             HKEY hSubkey;
             if (nResult == ERROR_SUCCESS && !Is_Own_Subkey(szName)
-                && RegOpenKeyExA(hKey, szName, 0, KEY_QUERY_VALUE, &hSubkey) == ERROR_SUCCESS)
+                && RegOpenKeyExA(hKey, szName, 0, KEY_QUERY_VALUE | samView, &hSubkey) == ERROR_SUCCESS)
             {
-                if (Read_Text_Value(hSubkey, source.szName, szText, FULL_VALUE_ENDS_WITH_TERMINATOR))
-                    Add_Text(szText, source.eReach, source);
+                for (int j = 0; j < nSources; ++j)
+                    if (Read_Text_Value(hSubkey, pSources[j].szName, szText, FULL_VALUE_ENDS_WITH_TERMINATOR))
+                        Add_Text(szText, pSources[j].eReach, pSources[j]);
                 RegCloseKey(hSubkey);
             }
         }
@@ -525,8 +544,11 @@ void ProtectedFolders::Add_Key(const ProtectedSource& source, HKEY hKey)
     }
 }
 
-void ProtectedFolders::Add_Source(const ProtectedSource& source, const REGSAM (&samViews)[2], int nViews)
+// One source, or several of the same key's subkeys (SOURCE_SUBKEY_VALUE).
+void ProtectedFolders::Add_Sources(const ProtectedSource* pSources, int nSources, const REGSAM (&samViews)[2],
+                                   int nViews)
 {
+    const ProtectedSource& source = pSources[0];
     char szPath[PATH_SIZE];
     DWORD nLength = 0;
     switch (source.eKind)
@@ -565,13 +587,20 @@ void ProtectedFolders::Add_Source(const ProtectedSource& source, const REGSAM (&
             REGSAM samAccess = KEY_QUERY_VALUE | (source.eKind == SOURCE_SUBKEY_VALUE ? KEY_ENUMERATE_SUB_KEYS : 0);
             if (RegOpenKeyExA(source.hRoot, source.szKey, 0, samAccess | samViews[i], &hKey) != ERROR_SUCCESS)
                 continue;
-            Add_Key(source, hKey);
+            Add_Key(pSources, nSources, hKey, samViews[i]);
             RegCloseKey(hKey);
         }
         return;
     }
     if (nLength > 0 && nLength < sizeof(szPath))
         Add(szPath, source.eReach, source);
+}
+
+// Sources read in one visit of the same subkeys.
+bool Same_Subkeys(const ProtectedSource& first, const ProtectedSource& next)
+{
+    return first.eKind == SOURCE_SUBKEY_VALUE && next.eKind == SOURCE_SUBKEY_VALUE && first.hRoot == next.hRoot
+        && first.eViews == next.eViews && strcmp(first.szKey, next.szKey) == 0;
 }
 
 void ProtectedFolders::Build()
@@ -586,10 +615,16 @@ void ProtectedFolders::Build()
         szOwnName[1][0] = '\0';
     REGSAM samViews[2];
     int nViews = Registry_Views(samViews);
-    for (const ProtectedSource& source : Sources)
-        Add_Source(source, samViews, nViews);
-    TRACE("Protected folders -- %d from %d sources in %d registry views.", nEntries,
-          static_cast<int>(sizeof(Sources) / sizeof(Sources[0])), nViews);
+    const int nSources = static_cast<int>(sizeof(Sources) / sizeof(Sources[0]));
+    for (int i = 0; i < nSources;)
+    {
+        int nGroup = 1;
+        while (i + nGroup < nSources && Same_Subkeys(Sources[i], Sources[i + nGroup]))
+            ++nGroup;
+        Add_Sources(&Sources[i], nGroup, samViews, nViews);
+        i += nGroup;
+    }
+    TRACE("Protected folders -- %d from %d sources in %d registry views.", nEntries, nSources, nViews);
 }
 
 bool ProtectedFolders::Is_Protected(const FolderForms& folder)

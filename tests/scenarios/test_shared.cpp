@@ -32,17 +32,11 @@ const char OtherEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 const char OtherProductKey[] = "SOFTWARE\\Kelvarin\\Zerovo";
 const char DocumentsFolder[] = "C:\\Sweepnet Documents";
 
-bool Is_Wow64()
-{
-    BOOL bWow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64;
-}
-
 // A value of HKLM\...\CurrentVersion as the 32-bit programs read it, or in
 // the 64-bit view (empty where there is none).
 std::string Current_Version_Value(const char* szName, bool b64)
 {
-    if (b64 && !Is_Wow64())
+    if (b64 && !Is_64_Bit_Windows())
         return "";
     HKEY hKey;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CurrentVersionKey, 0, KEY_QUERY_VALUE | (b64 ? KEY_WOW64_64KEY : 0), &hKey)
@@ -54,6 +48,14 @@ std::string Current_Version_Value(const char* szName, bool b64)
     LONG n = RegQueryValueExA(hKey, szName, nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb);
     RegCloseKey(hKey);
     return n == ERROR_SUCCESS && dwType == REG_SZ && cb > 0 ? std::string(sz) : std::string();
+}
+
+// The 64-bit folder: "ProgramW6432Dir" where Windows writes it, else the
+// 64-bit view's own "ProgramFilesDir", as Wine has it; likewise for Common.
+std::string Folder_64(const char* szW6432, const char* szOwn)
+{
+    std::string s = Current_Version_Value(szW6432, true);
+    return s.empty() ? Current_Version_Value(szOwn, true) : s;
 }
 
 std::string Variable(const char* szName)
@@ -82,11 +84,11 @@ const SharedCase SharedCases[] = {
     // only "ProgramW6432Dir" names.
     { "program_files", [] { return Current_Version_Value("ProgramFilesDir", false); },
       { "Other Vendor\\Other.exe" }, nullptr, nullptr },
-    { "program_files_64", [] { return Current_Version_Value("ProgramW6432Dir", true); },
+    { "program_files_64", [] { return Folder_64("ProgramW6432Dir", "ProgramFilesDir"); },
       { "Other Vendor\\Other.exe" }, nullptr, nullptr },
     { "common_files", [] { return Current_Version_Value("CommonFilesDir", false); },
       { "Other Vendor\\Shared.dll" }, nullptr, nullptr },
-    { "common_files_64", [] { return Current_Version_Value("CommonW6432Dir", true); },
+    { "common_files_64", [] { return Folder_64("CommonW6432Dir", "CommonFilesDir"); },
       { "Other Vendor\\Shared.dll" }, nullptr, nullptr },
     { "program_data", [] { return Variable("ProgramData"); }, { "Other Vendor\\Settings.ini" }, nullptr, nullptr },
     // Only the uninstall entry says that OtherApp is a program's folder.

@@ -27,8 +27,8 @@ namespace {
 // both kinds. A seed that found a fault stays here: 96 (a deep component
 // folder and a stale "InstallPath": the launcher did not find its own
 // folder).
-const unsigned long FixedSeeds[] = { 2,  9,  11, 19, 23, 37, 39, 57, 61, 64,  67,  70,
-                                     72, 73, 75, 77, 85, 89, 96, 98, 99, 100, 134, 138 };
+const unsigned long FixedSeeds[] = { 4,  5,  6,  7,  8,  9,  11, 23, 41, 42, 43,  44,
+                                     45, 46, 63, 72, 76, 80, 94, 95, 96, 114, 129, 132 };
 
 struct SeedCase
 {
@@ -73,14 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Soak, FixedSeed, ::testing::ValuesIn(Seeds_Of_This_Code
 // Values that a fault still open keeps out of the fixed set: they fail on
 // every seed that picks them today.
 const std::set<std::string> ValuesNotYetFixed = {
-    // A component straight in a folder that the rules protect is not removed
-    // file by file ("Cannot find Game Directory."), and one in a folder that
-    // holds other programs' files takes those with it.
-    "folder=program_files", "folder=program_files_64", "folder=common_files", "folder=common_files_64",
-    "folder=holds_programs", "folder=holds_registered", "folder=profile",
-    // Links left in a protected folder with the plain success box; another
-    // program's link folder emptied.
-    "faults=link_value_programs", "faults=link_value_other_program",
+    // Another program's link folder named as the component's is emptied of
+    // that program's links.
+    "faults=link_value_other_program",
     // TEMP named outside the code page: the launcher cannot copy.
     "faults=temp_outside",
 };

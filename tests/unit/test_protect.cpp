@@ -513,12 +513,6 @@ const char USER_SHELL_FOLDERS[] = "Software\\Microsoft\\Windows\\CurrentVersion\
 const char MAKER[] = "SOFTWARE\\Kelvarin";
 const char DIR_VARIABLE[] = "SWEEPNET_PROTECT_DIR";
 
-bool Is_Wow64()
-{
-    BOOL bWow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &bWow64) && bWow64;
-}
-
 // A value of a key in one registry view, put back as it was when the object
 // goes.
 class ViewValue
@@ -749,7 +743,7 @@ class ProtectedSourceTest : public ::testing::TestWithParam<SourceCase> {};
 TEST_P(ProtectedSourceTest, NamesItsFolder)
 {
     const SourceCase& c = GetParam();
-    if (c.b64 && !Is_Wow64())
+    if (c.b64 && !Is_64_Bit_Windows())
         GTEST_SKIP() << "only 64-bit Windows has a 64-bit view";
     REGSAM samView = c.b64 ? KEY_WOW64_64KEY : 0;
     ScratchDir dir;
@@ -968,6 +962,12 @@ TEST(ProtectedFolders, TakeWhatCannotBeToldAsProtected)
     bool bOrHolds = Is_Protected_Or_Holds((dir / "Other").c_str(), sRelative.c_str());
     bool bPlain = Is_Protected_Folder("Sub\\Short");
     SetCurrentDirectoryA(szCurrent);
+    // Absolute, but longer than a path: told apart from no root.
+    const std::string sTooLong = dir / std::string(PATH_SIZE - dir.Path().size() - 1, 'n');
+    bool bTooLong = Is_Protected_Folder(sTooLong.c_str());
+    bool bTooLongShared = Is_Shared_Folder(sTooLong.c_str());
+    EXPECT_TRUE(bTooLong) << sTooLong.size() << " characters";
+    EXPECT_TRUE(bTooLongShared) << sTooLong.size() << " characters";
     EXPECT_TRUE(bProtected);
     EXPECT_TRUE(bShared);
     EXPECT_TRUE(bHolds);
