@@ -20,10 +20,12 @@ fi
 native_rc=0
 ctest --test-dir "$native" --output-on-failure "$@" || native_rc=$?
 
-# One test a core, up to 12: on 15 cores the tests took as long with 15 at
-# once as with 12, and each further prefix costs time to make and disk.
-jobs=${SWEEPNET_TEST_JOBS:-$(nproc)}
-[ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 12 ] || jobs=12
+# A third more tests than cores, up to 16: many tests spend seconds in the
+# programs' own pauses rather than on a core. On 15 cores 16 at once took
+# 48 s where 12 took 62 s, and 20 no less than 16; each further prefix costs
+# time to make and memory.
+jobs=${SWEEPNET_TEST_JOBS:-$(( $(nproc) * 4 / 3 ))}
+[ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 16 ] || jobs=16
 # As many copies of the 64-bit prefix (SWEEPNET_POOL64 sets another
 # number): with half as many, the run ended on its 64-bit tests alone.
 jobs64=${SWEEPNET_POOL64:-$jobs}

@@ -143,12 +143,14 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
 // included, stays as it is. False, with szResolved empty, when szPath is
 // longer than a path.
 bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
-// Empties and removes szLinkDir and then, for each further pass, the folder
-// above it (the sequence gives it only a link folder that
-// Is_Own_Link_Folder accepts); then removes the next folder up when it holds nothing but dot
-// entries, after a wait of LINK_TOP_PAUSE_MS. Passes over a link folder that
-// is not an absolute path, every protected folder, and the component
-// directory and the folders above it.
+// Empties and removes szLinkDir (the sequence gives it only a link folder
+// that Is_Own_Link_Folder accepts); then, for each further pass, removes the
+// folder above when it holds nothing but dot entries, deleting no file of
+// it, and last the next folder up the same way after a wait of
+// LINK_TOP_PAUSE_MS. The first level that stays ends the walk; a missing one
+// is passed over. Passes over a link folder that is not an absolute path,
+// every protected folder, and the component directory and the folders
+// above it.
 void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
 // Deletes each listed file: the last component of its name in its entry's
 // directory, only when a listing of that directory shows it (or cannot

@@ -340,38 +340,53 @@ void Delete_Link_Entries(const char* szFolder)
     List_Close(hList);
 }
 
-// One pass of the walk: szFolder, when it exists and is not a kept level,
-// is emptied of its files and removed.
-void Empty_Link_Level(const char* szFolder)
+// A listing of the folder's own text starts: the folder is there.
+bool Link_Level_Exists(const char* szFolder)
 {
     ListedEntry entry;
     INT_PTR hList = List_First(szFolder, &entry);
     if (hList == -1)
-        return;
+        return false;
     List_Close(hList);
+    return true;
+}
+
+// The link folder itself, the first pass of the walk: when it exists and is
+// not a kept level, it is emptied of its files and removed. False when it
+// is still there: every folder above it then holds it.
+bool Empty_Link_Folder(const char* szFolder)
+{
+    if (!Link_Level_Exists(szFolder))
+        return true;
     if (Is_Kept_Link_Level(szFolder))
     {
         TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not emptied.", szFolder);
-        return;
+        return false;
     }
     Delete_Link_Entries(szFolder);
-    int nOutcome = Outcome(RemoveDirectoryA(szFolder));
-    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+    BOOL bRemoved = RemoveDirectoryA(szFolder);
+    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, Outcome(bRemoved));
+    return bRemoved != FALSE;
 }
 
-// The folder above the last level handled goes only when nothing but dot
-// entries is left in it. The outcome, or -1 when it is left in place.
-int Remove_Link_Top(const char* szFolder)
+// A level above the link folder is the maker's group, which other programs
+// may share: none of its files is deleted, and it goes only when nothing but
+// dot entries is left in it (or it cannot be listed: the removal succeeds
+// only on an empty folder). The top level goes after LINK_TOP_PAUSE_MS.
+// False when it is still there.
+bool Remove_Empty_Link_Level(const char* szFolder, bool bTop)
 {
+    int nOutcome = -1;
     if (Is_Kept_Link_Level(szFolder))
-    {
         TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
-        return -1;
+    else if (Inspect_Folder("Remove_LNK_Files", szFolder, Is_Any_Entry) != FOLDER_HOLDS)
+    {
+        if (bTop)
+            Sleep(LINK_TOP_PAUSE_MS);
+        nOutcome = Outcome(RemoveDirectoryA(szFolder));
     }
-    if (Inspect_Folder("Remove_LNK_Files", szFolder, Is_Any_Entry) == FOLDER_HOLDS)
-        return -1;
-    Sleep(LINK_TOP_PAUSE_MS);
-    return Outcome(RemoveDirectoryA(szFolder));
+    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+    return nOutcome == 0;
 }
 
 } // namespace
@@ -396,16 +411,24 @@ void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
         return;
     }
 
-    // Empty each level, going up one level a pass; then inspect the top.
-    for (unsigned nLeft = nIterations; nLeft > 0; --nLeft)
+    // The link folder is emptied; the levels above it, one a pass and then
+    // the top, only go when they are empty. A level that stays ends the
+    // walk: it keeps every folder above it in use. A level that is missing
+    // is passed over.
+    for (unsigned nPass = 0; nPass < nIterations; ++nPass)
     {
-        TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nLeft));
+        TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
         TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
-        Empty_Link_Level(szFolder);
+        bool bGone = nPass == 0 ? Empty_Link_Folder(szFolder)
+                                : !Link_Level_Exists(szFolder) || Remove_Empty_Link_Level(szFolder, false);
+        if (!bGone)
+        {
+            TRACE("Remove_LNK_Files -- %s stays; the folders above it are left alone.", szFolder);
+            return;
+        }
         Cut_At_Last_Backslash(szFolder);
     }
-    int nOutcome = Remove_Link_Top(szFolder);
-    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
+    Remove_Empty_Link_Level(szFolder, true);
 }
 
 bool Remove_Program_Files(const char* szDir)

@@ -151,15 +151,17 @@ void Expect_Component_Removed(const FixtureOptions& options, const std::vector<s
     if (options.bLinkFolder)
     {
         // A deeper link folder goes with every level between it and
-        // Programs\Kelvarin, which stays only while it holds another's links.
+        // Programs\Kelvarin, which stays only while it holds another's links;
+        // a level holding another's link keeps every level above it.
         const std::string sKelvarin = Fixture_Programs_Dir(options) + "\\Kelvarin";
         std::string sLevel = Fixture_Link_Dir(options);
+        bool bAboveKept = !keptLinks.empty() || options.bLinkAbove;
         for (size_t n; (n = sLevel.find_last_of('\\')) != std::string::npos && n > sKelvarin.size();)
         {
             sLevel.resize(n);
-            Expect_Dir(!keptLinks.empty(), sLevel);
+            Expect_Dir(bAboveKept, sLevel);
         }
-        Expect_Dir(options.bSiblingFolder || !keptLinks.empty(), sKelvarin);
+        Expect_Dir(options.bSiblingFolder || bAboveKept, sKelvarin);
     }
 }
 

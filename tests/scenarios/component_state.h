@@ -18,7 +18,8 @@ void Expect_Nothing_Removed(const FixtureOptions& options);
 // keptFiles names files of the component directory that could not be
 // deleted (held open): they stay, and so do that directory and its parent.
 // keptLinks likewise names link files that stay, with the link folder and
-// every level above it.
+// every level above it; with bLinkAbove the levels above the link folder
+// stay.
 void Expect_Component_Removed(const FixtureOptions& options,
                               const std::vector<std::string>& keptFiles = std::vector<std::string>(),
                               const std::vector<std::string>& keptLinks = std::vector<std::string>());

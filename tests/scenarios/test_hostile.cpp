@@ -71,7 +71,8 @@ enum Extra
     EXTRA_NONE,
     EXTRA_DEVICE_FILES,     // files named like devices in the component directory
     EXTRA_READ_ONLY,        // the listed Readme.txt marked read-only
-    EXTRA_READ_ONLY_LINK    // the first link file is read-only
+    EXTRA_READ_ONLY_LINK,   // the first link file is read-only
+    EXTRA_LINK_ABOVE        // the link folder Games\Vodavi, another program's link in Games
 };
 
 // What of the component the run cannot remove, and the box names.
@@ -137,6 +138,11 @@ const HostileCase HostileCases[] = {
       EXTRA_READ_ONLY_LINK, LEFT_LINK_FOLDER },
     { "programs_folder_is_the_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_LINK_FOLDER, nullptr, false, Uninstalled,
       1500, EXTRA_NONE, LEFT_LINK_FOLDER },
+    // A level above the link folder is no more the component's than its
+    // neighbours: the link there stays, the level with it, and nothing of
+    // the component is left for the box to name.
+    { "another_link_above_a_deep_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500,
+      EXTRA_LINK_ABOVE },
     // The box names the folder as the user finds it.
     { "install_path_with_slashes_and_a_file_that_stays", INSTALL_SLASHES, LINK_KEPT, PROGRAMS_KEPT, nullptr, false,
       Uninstalled, 2500, EXTRA_READ_ONLY, LEFT_COMPONENT_DIR },
@@ -179,6 +185,11 @@ protected:
         const HostileCase& c = std::get<0>(GetParam());
         options.bParentNotEmpty = true;     // the maker's folder and a sibling of the component hold canaries
         options.bLinkFolder = c.link == LINK_KEPT || c.link == LINK_TRAILING_BACKSLASH || c.link == LINK_SLASHES;
+        if (c.extra == EXTRA_LINK_ABOVE)
+        {
+            options.sLinkFolder = "Games\\Vodavi";
+            options.bLinkAbove = true;
+        }
         Clean();
     }
 

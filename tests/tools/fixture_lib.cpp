@@ -461,6 +461,8 @@ std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
         canaries.push_back(FixtureCanary{ sPath, "canary " + sPath + "\r\n" });
     if (options.bParentNotEmpty)
         canaries.push_back(FixtureCanary{ Fixture_Maker_Dir(options) + "\\Keep.txt", "not the component's\r\n" });
+    if (options.bLinkAbove)
+        canaries.push_back(FixtureCanary{ Parent_Of(Fixture_Link_Dir(options)) + "\\Tarvola.lnk", "another program's link\r\n" });
     return canaries;
 }
 

@@ -55,6 +55,8 @@ struct FixtureOptions
     bool bSiblingFolder = false;        // Programs\Accessories\Notepad.lnk and Programs\Kelvarin\Zerovo\Zerovo.lnk
     bool bOutsideFiles = false;         // sRoot\Kelvarin\Shared\Common.dll ...
     bool bListOutside = false;          // ... and the list names it as ..\Shared\Common.dll
+    bool bLinkAbove = false;            // another program's link in the level above the link folder:
+                                        // Programs\Kelvarin\Games\Tarvola.lnk for Games\Vodavi
     // Files outside the component, in the places a wrong value would take
     // the removal to (see Fixture_Canaries).
     bool bCanaries = true;
@@ -88,7 +90,8 @@ struct FixtureCanary
 // Desktop, in the Windows and system directories, in every Program Files
 // and Common Files folder and in a sibling of the maker's folder; with
 // bParentNotEmpty also in the maker's folder (Keep.txt) and in a sibling of
-// the component directory.
+// the component directory; with bLinkAbove in the level above the link
+// folder.
 std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options);
 
 struct FixtureClass

@@ -632,6 +632,7 @@ struct LinkCase
     bool bWaits;                        // the final inspection removes its folder
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    std::vector<std::string> others = {};   // other programs' files, which stay byte for byte
 };
 
 const LinkCase linkCases[] = {
@@ -651,16 +652,40 @@ const LinkCase linkCases[] = {
       { "Programs\\A\\x.lnk", "Programs\\A\\Sub\\s.lnk", "Programs\\Other\\" }, {}, "Programs\\A", -1, false,
       { "Programs\\A\\Sub\\s.lnk" }, { "Programs\\A\\x.lnk" } },
     { "three_deep_up_to_an_emptied_top",
-      { "Programs\\A\\B\\C\\c1.lnk", "Programs\\A\\B\\C\\c2.lnk", "Programs\\A\\B\\b.lnk", "Programs\\Other\\" }, {},
+      { "Programs\\A\\B\\C\\c1.lnk", "Programs\\A\\B\\C\\c2.lnk", "Programs\\Other\\" }, {},
       "Programs\\A\\B\\C", -1, true,
       { "Programs", "Programs\\Other" }, { "Programs\\A" } },
+    // The levels above the link folder may be shared: none of their files
+    // goes, and a level that stays keeps every one above it.
+    { "three_deep_middle_holding_another_link",
+      { "Programs\\A\\B\\C\\c1.lnk", "Programs\\A\\B\\C\\c2.lnk" }, {}, "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B" }, { "Programs\\A\\B\\C" }, { "Programs\\A\\B\\b.lnk" } },
     { "three_deep_top_holding_a_file",
-      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\a.txt" }, {}, "Programs\\A\\B\\C", 2, false,
-      { "Programs\\A\\a.txt" }, { "Programs\\A\\B" } },
+      { "Programs\\A\\B\\C\\c.lnk" }, {}, "Programs\\A\\B\\C", 2, false,
+      {}, { "Programs\\A\\B" }, { "Programs\\A\\a.txt" } },
     { "three_deep_middle_holding_a_folder",
-      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\b.lnk", "Programs\\A\\B\\Keep\\k.lnk" }, {},
-      "Programs\\A\\B\\C", 2, false,
-      { "Programs\\A\\B\\Keep\\k.lnk" }, { "Programs\\A\\B\\C", "Programs\\A\\B\\b.lnk" } },
+      { "Programs\\A\\B\\C\\c.lnk" }, {}, "Programs\\A\\B\\C", 2, false,
+      { "Programs\\A\\B" }, { "Programs\\A\\B\\C" }, { "Programs\\A\\B\\b.lnk", "Programs\\A\\B\\Keep\\k.lnk" } },
+    { "four_deep_walk_ends_at_the_level_that_stays",
+      { "Programs\\A\\B\\C\\D\\d.lnk", "Programs\\A\\a.txt" }, {}, "Programs\\A\\B\\C\\D", -1, false,
+      { "Programs\\A\\B\\C", "Programs\\A\\a.txt" }, { "Programs\\A\\B\\C\\D" },
+      { "Programs\\A\\B\\C\\Tarvola.lnk", "Programs\\A\\B\\b.lnk" } },
+    // Dot entries do not count, but they are not deleted either.
+    { "middle_holding_only_a_dot_file",
+      { "Programs\\A\\B\\C\\c.lnk" }, {}, "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B" }, { "Programs\\A\\B\\C" }, { "Programs\\A\\B\\.settings" } },
+    { "middle_holding_a_hidden_folder",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\Hid\\" }, { "Programs\\A\\B\\Hid" },
+      "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B\\Hid" }, { "Programs\\A\\B\\C" } },
+    // The link folder itself is the component's: emptied whatever it holds.
+    { "link_folder_dot_file_goes",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\.x", "Programs\\Other\\" }, {},
+      "Programs\\A\\B\\C", -1, true,
+      { "Programs" }, { "Programs\\A" } },
+    { "link_folder_that_stays_keeps_the_levels_above",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\Sub\\" }, {}, "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B\\C\\Sub" }, { "Programs\\A\\B\\C\\c.lnk" } },
     { "missing_link_folder_still_goes_up",
       { "Programs\\A\\" }, {}, "Programs\\A\\B", 1, true,
       { "Programs" }, { "Programs\\A" } },
@@ -681,6 +706,12 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     ScratchDir dir;
     Build_Tree(dir.Path(), c.create);
     Mark_Hidden(dir.Path(), c.hidden);
+    for (const std::string& sOther : c.others)
+    {
+        std::string sPath = dir / sOther;
+        ASSERT_TRUE(Make_Dirs(sPath.substr(0, sPath.rfind('\\'))) && Write_File(sPath, "another program's " + sOther))
+            << sPath;
+    }
 
     std::string sLinkDir = dir / c.szLinkDir;
     unsigned nIterations = c.nIterations >= 0 ? static_cast<unsigned>(c.nIterations)
@@ -691,6 +722,12 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
 
     Expect_Present(dir.Path(), c.present);
     Expect_Absent(dir.Path(), c.absent);
+    for (const std::string& sOther : c.others)
+    {
+        std::string sBytes;
+        EXPECT_TRUE(Read_File(dir / sOther, &sBytes) && sBytes == "another program's " + sOther)
+            << sOther << " is gone or changed";
+    }
     if (c.bWaits)
         EXPECT_GE(dwElapsed, 990u) << "the top folder goes only after the pause";
     else
