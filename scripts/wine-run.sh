@@ -34,7 +34,8 @@ if [ -z "$arch" ]; then
         arch=win32
     fi
 fi
-export WINEARCH="$arch"
+. "$here/scripts/wine-server.sh"
+use_wine_kind "$arch"
 # No menu entries of the desktop for the shortcuts that programs make: they
 # would land outside the prefix, in the home directory.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
