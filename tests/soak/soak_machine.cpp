@@ -468,7 +468,7 @@ SoakOutcome SoakMachine::Uninstall()
     // The launcher ends as soon as it has started the uninstaller: userplay
     // waits for that one to start and end.
     std::vector<std::string> answers(6, "next-or-ok");
-    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 60000, variables, { "Sweepnet.exe" });
+    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
     if (hHeld != INVALID_HANDLE_VALUE)
     {
         CloseHandle(hHeld);
