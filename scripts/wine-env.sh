@@ -16,8 +16,7 @@
 
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 export SWEEPNET_WINEPREFIX="$WINEPREFIX"
-. "$here/scripts/wine-server.sh"
-use_wine_kind "${SWEEPNET_WINEARCH:-win32}"
+export WINEARCH="${SWEEPNET_WINEARCH:-win32}"
 # The test run's 64-bit prefix, where the 32-bit programs run under WoW64.
 SWEEPNET_WINEPREFIX64="${SWEEPNET_WINEPREFIX64:-$here/build/wine-prefix64}"
 # No menu entries of the desktop for the shortcuts that programs make: they
@@ -162,8 +161,7 @@ wine_pool_ours=
 # Makes the prefix $1 of the kind $2 (win32 or win64) when it is missing,
 # in a subshell of its own.
 make_prefix_of() (
-    export WINEPREFIX="$1"
-    use_wine_kind "$2"
+    export WINEPREFIX="$1" WINEARCH="$2"
     make_prefix
 )
 
@@ -223,8 +221,7 @@ refresh_pool_slot() {
     rm -f "$slot/desktop"
     copy_prefix "$3" "$slot/prefix" || return 1
     check_shell_folders "$slot/prefix" || return 1
-    export WINEPREFIX="$slot/prefix"
-    use_wine_kind "$4"
+    export WINEPREFIX="$slot/prefix" WINEARCH="$4"
     DISPLAY=$(cat "$slot/display")
     export DISPLAY
     wineserver -p

@@ -94,18 +94,23 @@ bool Split_Key_Path(const char* szPath, char (&szParent)[PATH_SIZE], char (&szNa
     return true;
 }
 
-// hRoot itself for an empty path, else the key the path names, opened with
-// Open_Key_Path and no link allowed; *pbOpened tells whether it is to be
-// closed.
-LONG Open_Parent(HKEY hRoot, const char* szParent, REGSAM samDesired, HKEY* phKey, bool* pbOpened)
+// The key above the last one of szPath, opened with Open_Key_Path and no
+// link allowed (hRoot itself when szPath names a key directly below it),
+// and that last key's name into szName; *pbOpened tells whether the key is
+// to be closed. ERROR_INVALID_PARAMETER when szPath names no key or a part
+// does not fit: an empty path would name hRoot itself.
+LONG Open_Parent(HKEY hRoot, const char* szPath, char (&szName)[KEY_NAME_SIZE], HKEY* phKey, bool* pbOpened)
 {
     *pbOpened = false;
+    char szParent[PATH_SIZE];
+    if (!szPath || !Split_Key_Path(szPath, szParent, szName))
+        return ERROR_INVALID_PARAMETER;
     if (szParent[0] == '\0')
     {
         *phKey = hRoot;
         return ERROR_SUCCESS;
     }
-    LONG nResult = Open_Key_Path(hRoot, szParent, samDesired, KEY_PATH_NO_LINK, phKey);
+    LONG nResult = Open_Key_Path(hRoot, szParent, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, phKey);
     *pbOpened = nResult == ERROR_SUCCESS;
     return nResult;
 }
@@ -220,13 +225,10 @@ LONG Delete_Registry_Link(HKEY hLink)
 
 LONG Delete_Key(HKEY hRoot, const char* szPath)
 {
-    char szParent[PATH_SIZE];
     char szName[KEY_NAME_SIZE];
-    if (!szPath || !Split_Key_Path(szPath, szParent, szName))
-        return ERROR_INVALID_PARAMETER;
     HKEY hParent;
     bool bOpened;
-    LONG nResult = Open_Parent(hRoot, szParent, KEY_ALL_ACCESS, &hParent, &bOpened);
+    LONG nResult = Open_Parent(hRoot, szPath, szName, &hParent, &bOpened);
     if (nResult != ERROR_SUCCESS)
         return nResult;
     HKEY hKey;
@@ -247,14 +249,10 @@ LONG Delete_Key(HKEY hRoot, const char* szPath)
 
 LONG Delete_Key_Tree(HKEY hKeyRoot, const char* szSubKey)
 {
-    char szParent[PATH_SIZE];
     char szName[KEY_NAME_SIZE];
-    // An empty path would name hKeyRoot itself.
-    if (!szSubKey || !Split_Key_Path(szSubKey, szParent, szName))
-        return ERROR_INVALID_PARAMETER;
     HKEY hParent;
     bool bOpened;
-    LONG nResult = Open_Parent(hKeyRoot, szParent, KEY_ALL_ACCESS, &hParent, &bOpened);
+    LONG nResult = Open_Parent(hKeyRoot, szSubKey, szName, &hParent, &bOpened);
     if (nResult != ERROR_SUCCESS)
         return nResult;
     nResult = Delete_Tree_Below(hParent, szName);
