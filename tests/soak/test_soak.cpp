@@ -26,9 +26,12 @@ namespace {
 // of every dimension (but those of ValuesNotYetFixed), each seed passing on
 // both kinds. A seed that found a fault stays here: 96 (a deep component
 // folder and a stale "InstallPath": the launcher did not find its own
-// folder).
-const unsigned long FixedSeeds[] = { 4,  5,  6,  7,  8,  9,  11, 23, 41, 42, 43,  44,
-                                     45, 46, 63, 72, 76, 80, 94, 95, 96, 114, 129, 132 };
+// folder); 149 and 71 (another program's group, and the Programs folder,
+// named as the link folder: others' shortcuts deleted, the component's
+// left untold); 74 and 110 (no Programs folder, a link folder three deep:
+// the empty maker's group stayed).
+const unsigned long FixedSeeds[] = { 4,  5,  6,  7,  8,  9,  11,  23,  41,  42,  43,  44,  45,  46,
+                                     63, 71, 72, 74, 76, 80, 94,  95,  96,  110, 114, 129, 132, 149 };
 
 struct SeedCase
 {
@@ -73,9 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Soak, FixedSeed, ::testing::ValuesIn(Seeds_Of_This_Code
 // Values that a fault still open keeps out of the fixed set: they fail on
 // every seed that picks them today.
 const std::set<std::string> ValuesNotYetFixed = {
-    // Another program's link folder named as the component's is emptied of
-    // that program's links.
-    "faults=link_value_other_program",
     // TEMP named outside the code page: the launcher cannot copy.
     "faults=temp_outside",
 };
