@@ -11,8 +11,9 @@
 // The component directory, from Get_Install_Paths (regfncs_locations.cpp);
 // Delete_Directory takes its trailing backslash away.
 extern char DestinationDir[PATH_SIZE];
-// True when the component directory is shared with others (Is_Shared_Folder):
-// only its listed files go; the folder and whatever is not listed stay.
+// True when the component directory is shared with others (Is_Shared_Folder,
+// and once the list is read Holds_Unlisted_Program): only its listed files
+// go; the folder and whatever is not listed stay.
 extern bool DestinationShared;
 
 // The entries of the uninstall list; absent until Read_Uninstall_List.
@@ -122,6 +123,15 @@ bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther);
 bool Is_Absolute_Path(const char* szPath);
 // The number of components below the root of an absolute path.
 int Levels_Below_Root(const char* szPath);
+
+// --- programs the list does not name (regfncs_unlisted.cpp)
+// True when the component directory szDir, or a folder below it, holds a
+// program file (.exe, .dll and the like) that no line of UnlinkFiles names
+// (its path below szDir, letter case aside): a folder that another program
+// shares without an uninstall entry, to be removed file by file. Data files
+// do not count. True also when that cannot be told (a path too long, a
+// folder that cannot be listed); false for an empty text.
+bool Holds_Unlisted_Program(const char* szDir);
 
 // --- removal of files and folders
 // One backslash added to szPath (PATH_SIZE characters) unless it ends with

@@ -118,6 +118,15 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
         return End_Run(hWindow, wParam, lParam);
 
+    // A program that the list does not name is another's: its folder is
+    // shared, as one with an uninstall entry is. Looked at once the user
+    // has confirmed, as the walk of a large folder takes its time.
+    if (!DestinationShared && Holds_Unlisted_Program(DestinationDir))
+    {
+        DestinationShared = true;
+        TRACE("DestinationDir = %s (shared: it holds a program the list does not name)", DestinationDir);
+    }
+
     // Only a link folder in a Start menu is the component's to remove; any
     // other is left alone, and not looked at in the end. One that is not
     // below the Programs folder (unknown, or another one) is walked up to

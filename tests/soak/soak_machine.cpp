@@ -413,6 +413,11 @@ void SoakMachine::Apply_Component_Faults()
         Make_Dirs(sComponentDir + "\\Saves");
         Write_File(sComponentDir + "\\Saves\\Slot 1.sav", "a saved game\r\n");
     }
+    if (plan.bUserProgram)
+    {
+        Make_Dirs(sComponentDir + "\\Tools");
+        Write_File(sComponentDir + "\\Tools\\Trainer.exe", "MZ a tool the user saved here\r\n");
+    }
     if (plan.bHeld)
     {
         std::string sPath = sComponentDir + "\\" + HeldFile;
@@ -526,6 +531,9 @@ SoakExpectation SoakMachine::Expectation() const
     for (const char* sz : ProtectedKinds)
         if (plan.sFolder == sz && lstrcmpiA(sComponentDir.c_str(), sFolder.c_str()) == 0)
             expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
+    // A program that the list does not name makes the folder shared too.
+    if (plan.bUserProgram)
+        expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
     if (plan.sLinkValue == "programs")
         expected.protectedFolders.push_back(Ansi_To_Utf8(sPrograms));
     expected.tempFolders = { Ansi_To_Utf8(Temp_Folder()), Ansi_To_Utf8(Windows_Folder() + "\\TEMP") };
