@@ -109,8 +109,9 @@ bool Is_Component_Target(const char* szTarget)
     szFolder[szName - szFull] = '\0';
     if (!Lies_Within(szFolder, DestinationDir) || !Lies_Within(DestinationDir, szFolder))
         return false;
+    // A wildcard would find some other file of the folder.
     WIN32_FIND_DATAA data;
-    HANDLE hFind = FindFirstFileA(szFull, &data);
+    HANDLE hFind = strpbrk(szName, "*?") ? INVALID_HANDLE_VALUE : FindFirstFileA(szFull, &data);
     if (hFind == INVALID_HANDLE_VALUE)
         return Is_Listed_Name(szName);
     FindClose(hFind);

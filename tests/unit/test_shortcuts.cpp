@@ -246,6 +246,7 @@ const TargetCase targetCases[] = {
     { "shared_file_in_a_subfolder", true, "Quilan Component\\Classes\\Parley.dll", false },
     { "shared_folder_itself", true, "Quilan Component", false },
     { "shared_listed_name_elsewhere", true, "Other\\Hopstart.exe", false },
+    { "shared_wildcard", true, "Quilan Component\\H*", false },
 };
 
 class ComponentTarget : public ::testing::TestWithParam<TargetCase> {};
@@ -278,7 +279,9 @@ TEST_P(ComponentTarget, IsWhatTheRunRemoves)
         sTarget = sTarget.empty() ? dir.Path() : dir / sTarget;
     EXPECT_EQ(c.bOwn, Is_Component_Target(sTarget.c_str())) << sTarget;
 
-    // The same through a shortcut the shell made.
+    // The same through a shortcut the shell made (which takes no wildcard).
+    if (sTarget.find('*') != std::string::npos)
+        return;
     ASSERT_TRUE(Write_Shortcut(dir / "Link.lnk", sTarget));
     EXPECT_EQ(c.bOwn, Is_Component_Shortcut((dir / "Link.lnk").c_str())) << sTarget;
 }
