@@ -907,7 +907,8 @@ protected:
 // a DLL beside an uninstaller of someone else's, one a link to a folder of
 // the user's that holds only a Sweepnet.exe). Through the uninstall entry:
 // none of it is used or changed, the user's files are byte for byte as
-// they were, and the uninstall completes from a new folder.
+// they were, and the uninstall completes from a new folder that only
+// Administrators and SYSTEM may write in.
 TEST_P(LauncherPlanted, IsLeftAloneAndTheUninstallCompletes)
 {
     const PlantCase& c = std::get<0>(GetParam());
@@ -954,6 +955,7 @@ TEST_P(LauncherPlanted, IsLeftAloneAndTheUninstallCompletes)
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     std::string sFolder;
     ASSERT_NO_FATAL_FAILURE(Expect_Uninstalled_From_Own_Folder(run, options, sTempDir, planted, &sFolder));
+    Expect_Written_By_Administrators_And_System_Only(sFolder);
     for (const FixtureCanary& file : intact)
         EXPECT_TRUE(Bytes_Of(file.sPath) == file.sBytes) << file.sPath << " changed";
     for (const std::string& sPlanted : planted)
