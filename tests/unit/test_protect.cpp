@@ -379,7 +379,8 @@ struct LinkStepCase
 const LinkStepCase linkStepCases[] = {
     { "protected_folder", "P", 1, "K\\Q", { "P\\p.txt", "P\\Sub\\s.txt", "top.txt" }, {} },
     { "above_the_protected_folder", "", 1, "K\\Q", { "top.txt", "P\\p.txt" }, {} },
-    { "passes_stop_below_it", "P\\Sub", 3, "K\\Q", { "P\\p.txt", "top.txt" }, { "P\\Sub" } },
+    { "passes_stop_below_it", "P\\Link", 3, "K\\Q", { "P\\p.txt", "P\\Sub\\s.txt", "top.txt" }, { "P\\Link" },
+      { "P\\Link" } },
     { "component_directory", "K\\Q", 1, "K\\Q", { "K\\Q\\q.dll", "K\\k.txt" }, {} },
     { "above_the_component_directory", "K", 1, "K\\Q", { "K\\k.txt", "K\\Q\\q.dll", "top.txt" }, {} },
     { "relative_text", "<cwd>", 1, "K\\Q", { "top.txt", "K\\k.txt" }, {} },
