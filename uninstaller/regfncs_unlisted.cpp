@@ -9,8 +9,13 @@
 // list line names is somebody else's.
 #include "regfncs.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "findfile.h"
 #include "paths.h"
+#include "regfncs_names.h"
 #include "text.h"
 #include "trace.h"
 
@@ -33,29 +38,47 @@ bool Is_Program_Name(const char* szName)
     return false;
 }
 
-// szRelative (below the component directory, backslashes) is a line of the
-// list, slashes read as backslashes and letter case ignored.
-bool Is_Listed(const char* szRelative)
+// The list's lines that name program files, slashes read as backslashes, in
+// upper case and sorted: a folder of many files asks for each of its own.
+class ListedPrograms
 {
-    if (!UnlinkFiles || !UnlinkFiles->pEntries)
-        return false;
-    for (int i = 0; i < UnlinkFiles->nUsed; ++i)
+public:
+    ListedPrograms()
     {
-        char szLine[PATH_SIZE];
-        if (!Copy_Text(szLine, sizeof(szLine), UnlinkFiles->pEntries[i].szFileName))
-            continue;
-        Use_Backslashes(szLine);
-        if (lstrcmpiA(szLine, szRelative) == 0)
-            return true;
+        if (!UnlinkFiles || !UnlinkFiles->pEntries)
+            return;
+        for (int i = 0; i < UnlinkFiles->nUsed; ++i)
+        {
+            char szKey[PATH_SIZE];
+            if (!Copy_Text(szKey, sizeof(szKey), UnlinkFiles->pEntries[i].szFileName) || !Is_Program_Name(szKey))
+                continue;
+            Use_Backslashes(szKey);
+            Upper_Case(szKey);
+            keys.push_back(szKey);
+        }
+        std::sort(keys.begin(), keys.end());
     }
-    return false;
-}
+
+    // szRelative (below the component directory, backslashes) is a line of
+    // the list, letter case aside.
+    bool Names(const char* szRelative) const
+    {
+        char szKey[PATH_SIZE];
+        if (!Copy_Text(szKey, sizeof(szKey), szRelative))
+            return false;
+        Upper_Case(szKey);
+        return std::binary_search(keys.begin(), keys.end(), std::string(szKey));
+    }
+
+private:
+    std::vector<std::string> keys;
+};
 
 // True when szDir (szRelative below the component directory, "" for the
 // directory itself) or a folder below it holds an unlisted program file,
 // and also when that cannot be told: a path that does not fit, a folder
 // that cannot be listed. Links to folders elsewhere are not followed.
-bool Holds_Unlisted(const char* szDir, const char* szRelative)
+bool Holds_Unlisted(const ListedPrograms& listed, const char* szDir, const char* szRelative)
 {
     char szPattern[PATH_SIZE];
     if (!Join_Path(szPattern, sizeof(szPattern), szDir, "*.*"))
@@ -92,8 +115,8 @@ bool Holds_Unlisted(const char* szDir, const char* szRelative)
             bHolds = true;
         }
         else if (bFolder)
-            bHolds = Holds_Unlisted(szChild, szChildRelative);
-        else if (!Is_Listed(szChildRelative))
+            bHolds = Holds_Unlisted(listed, szChild, szChildRelative);
+        else if (!listed.Names(szChildRelative))
         {
             TRACE("Holds_Unlisted_Program -- %s is a program the list does not name.", szChild);
             bHolds = true;
@@ -114,5 +137,6 @@ bool Holds_Unlisted_Program(const char* szDir)
         return true;
     if (Levels_Below_Root(szFolder) > 0)
         Strip_Backslash(szFolder);
-    return Holds_Unlisted(szFolder, "");
+    ListedPrograms listed;
+    return Holds_Unlisted(listed, szFolder, "");
 }

@@ -1147,3 +1147,29 @@ TEST(UnlistedProgram, IsAssumedWhereItCannotBeTold)
     EXPECT_FALSE(Holds_Unlisted_Program(""));
     EXPECT_FALSE(Holds_Unlisted_Program(nullptr));
 }
+
+// A list of many programs: each file found in it, whatever the order and
+// letter case of the lines, and the one file it does not name found out.
+TEST(UnlistedProgram, IsFoundAmongManyListedOnes)
+{
+    ScratchDir dir;
+    const std::string sComponent = dir / "Quilan";
+    ASSERT_TRUE(Make_Dirs(sComponent + "\\Lib"));
+    std::string sList;
+    const int nFiles = 400;
+    for (int i = nFiles - 1; i >= 0; --i)
+    {
+        std::string sName = "Lib\\Part" + std::to_string(i) + ".dll";
+        ASSERT_TRUE(Write_File(sComponent + "\\" + sName, "MZ"));
+        sList += (i % 2 ? "lib/part" + std::to_string(i) + ".DLL" : sName) + "\r\n";
+    }
+    ASSERT_TRUE(Write_File(sComponent + "\\Sweepnet.RML", sList));
+    ASSERT_EQ(nFiles, Read_Uninstall_List(sComponent.c_str()));
+    bool bAllListed = Holds_Unlisted_Program(sComponent.c_str());
+    ASSERT_TRUE(Write_File(sComponent + "\\Lib\\Part" + std::to_string(nFiles) + ".dll", "MZ"));
+    bool bOneMore = Holds_Unlisted_Program(sComponent.c_str());
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
+    EXPECT_FALSE(bAllListed);
+    EXPECT_TRUE(bOneMore);
+}
