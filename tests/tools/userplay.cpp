@@ -69,6 +69,10 @@ namespace {
 
 const DWORD POLL_MS = 25;
 const DWORD AGAIN_MS = 400;
+// With the job telling of each new process at once, the list of all
+// processes (a few milliseconds of Wine's time each) is only the backstop:
+// read every this many looks, and always before the end is decided.
+const int SNAPSHOT_LOOKS = 10;
 
 struct Watched
 {
@@ -705,10 +709,11 @@ int main()
                + Escape_Text(sCommand) + "\"");
 
     DWORD dwStart = GetTickCount();
-    for (;;)
+    for (int nLook = 0;; ++nLook)
     {
         Adopt_From_Job();
-        Adopt_Children();
+        if (!JobPort || nLook % SNAPSHOT_LOOKS == 0)
+            Adopt_Children();
         Look_At_Windows();
         Check_Exits();
         // A program that ended has made its children by then, and the job
