@@ -242,11 +242,28 @@ void Watch(DWORD dwPid, const std::string& sName, HANDLE hProcess, bool bFromRun
     WatchedList.push_back(w);
 }
 
+// The file name of a process's image, for a child that ended before any
+// look found its name; empty when the system does not tell.
+std::string Image_Name(HANDLE hProcess)
+{
+    char szPath[MAX_PATH];
+    DWORD dwSize = sizeof(szPath);
+    if (!QueryFullProcessImageNameA(hProcess, 0, szPath, &dwSize))
+        return std::string();
+    std::string sPath(szPath, dwSize);
+    return sPath.substr(sPath.find_last_of("\\/") + 1);
+}
+
+// A watched process adopted before its start-up had named it gets its
+// name here, once it has one.
 std::string Process_Name(DWORD dwPid)
 {
-    if (Watched* w = Find_Watched(dwPid))
+    Watched* w = Find_Watched(dwPid);
+    if (w && w->sName.empty())
+        w->sName = Image_Name(w->hProcess);
+    if (w && !w->sName.empty())
         return w->sName;
-    std::string sName = "?";
+    std::string sName = w ? "" : "?";
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (hSnap == INVALID_HANDLE_VALUE)
         return sName;
@@ -259,19 +276,9 @@ std::string Process_Name(DWORD dwPid)
             break;
         }
     CloseHandle(hSnap);
+    if (w)
+        w->sName = sName;
     return sName;
-}
-
-// The file name of a process's image, for a child that ended before any
-// look found its name; empty when the system does not tell.
-std::string Image_Name(HANDLE hProcess)
-{
-    char szPath[MAX_PATH];
-    DWORD dwSize = sizeof(szPath);
-    if (!QueryFullProcessImageNameA(hProcess, 0, szPath, &dwSize))
-        return std::string();
-    std::string sPath(szPath, dwSize);
-    return sPath.substr(sPath.find_last_of("\\/") + 1);
 }
 
 // Wine's own helpers, which a program may cause to start, run on after it.
