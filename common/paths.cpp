@@ -106,12 +106,18 @@ bool Ends_With_Backslash(const char* szText)
     return pLast && *pLast == '\\';
 }
 
-bool Cut_At_Last_Backslash(char* szPath)
+const char* Last_Occurrence(const char* szText, char c)
 {
     const char* pFound = nullptr;
-    for (const char* p = szPath; *p != '\0'; p = Next_Character(p))
-        if (*p == '\\')
+    for (const char* p = szText; *p != '\0'; p = Next_Character(p))
+        if (*p == c)
             pFound = p;
+    return pFound;
+}
+
+bool Cut_At_Last_Backslash(char* szPath)
+{
+    const char* pFound = Last_Occurrence(szPath, '\\');
     if (!pFound)
         return false;
     szPath[pFound - szPath] = '\0';

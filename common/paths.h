@@ -36,6 +36,10 @@ const char* Last_Character(const char* szText);
 // a double-byte character never counts as one.
 bool Ends_With_Backslash(const char* szText);
 
+// The last character c (a single-byte one) in szText, never the trail byte
+// of a double-byte character; null when there is none.
+const char* Last_Occurrence(const char* szText, char c);
+
 // Cuts szPath at its last backslash, so that it names the folder above.
 // False, with the path left whole, when it has no backslash.
 bool Cut_At_Last_Backslash(char* szPath);

@@ -11,8 +11,9 @@
 // The component directory, from Get_Install_Paths (regfncs_locations.cpp);
 // Delete_Directory takes its trailing backslash away.
 extern char DestinationDir[PATH_SIZE];
-// True when the component directory is shared with others (Is_Shared_Folder):
-// only its listed files go; the folder and whatever is not listed stay.
+// True when the component directory is shared with others (Is_Shared_Folder,
+// and once the list is read Holds_Unlisted_Program): only its listed files
+// go; the folder and whatever is not listed stay.
 extern bool DestinationShared;
 
 // The entries of the uninstall list; absent until Read_Uninstall_List.
@@ -66,11 +67,17 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 // True for an absolute path at least two levels below its root, as the
 // value of a Start-menu folder must be to count.
 bool Is_Start_Menu_Path(const char* szPath);
-// True for a link folder that the link step acts on: an absolute path below
-// (not at) a Start-menu folder, one of the "Programs", "Start Menu",
+// True for a link folder that the link step acts on: an absolute path at or
+// below a Start-menu folder, one of the "Programs", "Start Menu",
 // "Common Programs" and "Common Start Menu" values of HKEY_LOCAL_MACHINE and
 // HKEY_CURRENT_USER, in every registry view there is. Traces why not.
 bool Is_Own_Link_Folder(const char* szLinkDir);
+// The passes of Remove_LNK_Files for a link folder that does not lie below
+// the Programs folder (unknown, or another one): its levels below the
+// deepest Start-menu folder at or above it, counted as Link_Depth counts
+// them below a Programs folder, a "Start Menu" value taken as holding its
+// Programs folder; at least 1.
+unsigned Start_Menu_Link_Depth(const char* szLinkDir);
 
 // --- files and directories (regfncs_files.cpp; the backslash helpers and
 // Link_Depth are regfncs_paths.cpp's; the walks read folders through
@@ -105,6 +112,9 @@ bool Holds_Folder(const char* szFolder, const char* szOther);
 // paths, long and 8.3 forms, case ignored); false also when either full
 // path cannot be had.
 bool Lies_Below(const char* szFolder, const char* szAbove);
+// True when szPath is szFolder or lies below it (full paths, long and 8.3
+// forms, case ignored); false also when either full path cannot be had.
+bool Lies_Within(const char* szPath, const char* szFolder);
 // Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, szOther), with
 // the forms of szFolder made once.
 bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther);
@@ -113,6 +123,15 @@ bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther);
 bool Is_Absolute_Path(const char* szPath);
 // The number of components below the root of an absolute path.
 int Levels_Below_Root(const char* szPath);
+
+// --- programs the list does not name (regfncs_unlisted.cpp)
+// True when the component directory szDir, or a folder below it, holds a
+// program file (.exe, .dll and the like) that no line of UnlinkFiles names
+// (its path below szDir, letter case aside): a folder that another program
+// shares without an uninstall entry, to be removed file by file. Data files
+// do not count. True also when that cannot be told (a path too long, a
+// folder that cannot be listed); false for an empty text.
+bool Holds_Unlisted_Program(const char* szDir);
 
 // --- removal of files and folders
 // One backslash added to szPath (PATH_SIZE characters) unless it ends with
@@ -143,15 +162,36 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
 // included, stays as it is. False, with szResolved empty, when szPath is
 // longer than a path.
 bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
-// Empties and removes szLinkDir (the sequence gives it only a link folder
-// that Is_Own_Link_Folder accepts); then, for each further pass, removes the
+// Deletes the component's own shortcuts in szLinkDir (the sequence gives
+// it only a link folder that Is_Own_Link_Folder accepts) and removes it
+// when nothing else is in it; then, for each further pass, removes the
 // folder above when it holds nothing but dot entries, deleting no file of
 // it, and last the next folder up the same way after a wait of
 // LINK_TOP_PAUSE_MS. The first level that stays ends the walk; a missing one
-// is passed over. Passes over a link folder that is not an absolute path,
+// is passed over. A link folder that holds anything not the component's,
 // every protected folder, and the component directory and the folders
-// above it.
-void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+// above it stay (their shortcuts of the component's go all the same).
+// Passes over a link folder that is not an absolute path. True when
+// nothing of the component is left in the link folder: it is gone, or it
+// stays as others' (or protected) with no shortcut of the component's in it.
+bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+
+// --- the component's shortcuts (regfncs_shortcuts.cpp; the parse is
+// linkparse.cpp's)
+// The target that the shell link szFile records (Parse_Shortcut_Target)
+// into szTarget; false, with it empty, when the file cannot be read or is
+// no shell link with a target path.
+bool Read_Shortcut_Target(const char* szFile, char (&szTarget)[PATH_SIZE]);
+// True for a target that the run removes: with "." and ".." resolved, in
+// DestinationDir or below it when that is removed as a tree, or a file
+// directly in it that UnlinkFiles lists when it is shared
+// (DestinationShared); full paths, long and 8.3 forms, case ignored.
+bool Is_Component_Target(const char* szTarget);
+// True for a file whose name ends with .lnk (and names no device) that
+// Read_Shortcut_Target reads and whose target Is_Component_Target; a file
+// that cannot be read is not the component's.
+bool Is_Component_Shortcut(const char* szFile);
+
 // Deletes each listed file: the last component of its name in its entry's
 // directory, only when a listing of that directory shows it (or cannot
 // tell). False when szDir is empty or there is no entry; else true.

@@ -312,9 +312,11 @@ bool Is_Kept_Link_Level(const char* szFolder)
     return Is_Protected_Or_Holds(szFolder, DestinationDir);
 }
 
-// Hands every entry of szFolder to DeleteFileA: dot entries and subfolders
-// too, which it refuses, so subfolders are not descended into.
-void Delete_Link_Entries(const char* szFolder)
+// Deletes the component's own shortcuts in szFolder (Is_Component_Shortcut)
+// and leaves everything else: other files, subfolders (not descended into)
+// and names too long to handle. *pbOthers: something not the component's
+// stays; *pbLeft: a shortcut of the component's could not be deleted.
+void Delete_Own_Shortcuts(const char* szFolder, bool* pbOthers, bool* pbLeft)
 {
     char szPattern[PATH_SIZE];
     if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
@@ -328,13 +330,24 @@ void Delete_Link_Entries(const char* szFolder)
         return;
     do
     {
+        if (strcmp(entry.szName, ".") == 0 || strcmp(entry.szName, "..") == 0)
+            continue;
         char szEntry[PATH_SIZE];
         if (!Join_Directory_And_Name(szEntry, sizeof(szEntry), szPattern, entry.szName))
+        {
             TRACE("Remove_LNK_Files -- path too long, skipped: %s\\%s.", szFolder, entry.szName);
+            *pbOthers = true;
+        }
+        else if ((entry.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) || !Is_Component_Shortcut(szEntry))
+        {
+            TRACE("Remove_LNK_Files -- not the component's, stays: %s.", szEntry);
+            *pbOthers = true;
+        }
         else
         {
             TRACE("Remove_LNK_Files -- unlink = %s.", szEntry);
-            Delete_File_Traced("Remove_LNK_Files", szEntry);
+            if (!Delete_File_Traced("Remove_LNK_Files", szEntry))
+                *pbLeft = true;
         }
     } while (List_Next(hList, &entry) == 0);
     List_Close(hList);
@@ -351,21 +364,30 @@ bool Link_Level_Exists(const char* szFolder)
     return true;
 }
 
-// The link folder itself, the first pass of the walk: when it exists and is
-// not a kept level, it is emptied of its files and removed. False when it
-// is still there: every folder above it then holds it.
-bool Empty_Link_Folder(const char* szFolder)
+// The link folder itself, the first pass of the walk: the component's own
+// shortcuts in it go, and the folder with them when nothing else is in it
+// and it is no kept level. False when it is still there: every folder above
+// it then holds it. *pbLeft: something of the component stays in it (a
+// shortcut that could not be deleted, or a folder of nothing but the
+// component's that could not be removed).
+bool Empty_Link_Folder(const char* szFolder, bool* pbLeft)
 {
     if (!Link_Level_Exists(szFolder))
         return true;
-    if (Is_Kept_Link_Level(szFolder))
+    bool bKept = Is_Kept_Link_Level(szFolder);
+    if (bKept)
+        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; only the component's shortcuts go.", szFolder);
+    bool bOthers = false;
+    Delete_Own_Shortcuts(szFolder, &bOthers, pbLeft);
+    if (bKept || bOthers)
     {
-        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not emptied.", szFolder);
+        TRACE("Remove_LNK_Files -- rmdir( %s ) = -1.", szFolder);
         return false;
     }
-    Delete_Link_Entries(szFolder);
     BOOL bRemoved = RemoveDirectoryA(szFolder);
     TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, Outcome(bRemoved));
+    if (!bRemoved)
+        *pbLeft = true;
     return bRemoved != FALSE;
 }
 
@@ -391,44 +413,46 @@ bool Remove_Empty_Link_Level(const char* szFolder, bool bTop)
 
 } // namespace
 
-void Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
+bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
 {
     if (!szLinkDir || szLinkDir[0] == '\0')
-        return;
+        return true;
 
     // A relative or drive-relative text would name a folder of wherever
     // the uninstaller happens to run.
     if (!Is_Absolute_Path(szLinkDir))
     {
         TRACE("Remove_LNK_Files -- link folder is not an absolute path, skipped: %s.", szLinkDir);
-        return;
+        return true;
     }
 
     char szFolder[PATH_SIZE];
     if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
     {
         TRACE("Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
-        return;
+        return false;
     }
 
-    // The link folder is emptied; the levels above it, one a pass and then
-    // the top, only go when they are empty. A level that stays ends the
-    // walk: it keeps every folder above it in use. A level that is missing
-    // is passed over.
+    // The link folder loses the component's shortcuts; the levels above
+    // it, one a pass and then the top, only go when they are empty. A level
+    // that stays ends the walk: it keeps every folder above it in use. A
+    // level that is missing is passed over.
+    bool bLeft = false;
     for (unsigned nPass = 0; nPass < nIterations; ++nPass)
     {
         TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
         TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
-        bool bGone = nPass == 0 ? Empty_Link_Folder(szFolder)
+        bool bGone = nPass == 0 ? Empty_Link_Folder(szFolder, &bLeft)
                                 : !Link_Level_Exists(szFolder) || Remove_Empty_Link_Level(szFolder, false);
         if (!bGone)
         {
             TRACE("Remove_LNK_Files -- %s stays; the folders above it are left alone.", szFolder);
-            return;
+            return !bLeft;
         }
         Cut_At_Last_Backslash(szFolder);
     }
     Remove_Empty_Link_Level(szFolder, true);
+    return true;
 }
 
 bool Remove_Program_Files(const char* szDir)

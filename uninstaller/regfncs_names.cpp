@@ -33,14 +33,14 @@ bool Is_Question_Mark(char c)
     return c == '?';
 }
 
+} // namespace
+
 void Upper_Case(char* szText)
 {
     DWORD nLength = static_cast<DWORD>(strlen(szText));
     if (nLength > 0)
         CharUpperBuffA(szText, nLength);
 }
-
-} // namespace
 
 bool Is_Name_Read_Otherwise(const char* szName)
 {

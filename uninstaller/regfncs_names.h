@@ -18,6 +18,10 @@
 // other characters that no file name may hold.
 bool Is_Name_Read_Otherwise(const char* szName);
 
+// szText in upper case, in place, as the code page folds it: the key under
+// which names that differ only in letter case meet.
+void Upper_Case(char* szText);
+
 class DirectoryNames
 {
 public:

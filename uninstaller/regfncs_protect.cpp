@@ -703,6 +703,15 @@ bool Lies_Below(const char* szFolder, const char* szAbove)
     return above.Holds(folder) && !folder.Holds(above);
 }
 
+bool Lies_Within(const char* szPath, const char* szFolder)
+{
+    FolderForms path;
+    FolderForms folder;
+    if (!szFolder || szFolder[0] == '\0' || !path.Set(szPath, true) || !folder.Set(szFolder, true))
+        return false;
+    return folder.Holds(path);
+}
+
 bool Is_Shared_Folder(const char* szFolder)
 {
     if (Is_Root_Directory(szFolder))

@@ -37,18 +37,18 @@ void Show_Uninstaller_Box(UINT idText, const char* szArgument)
 }
 
 // The end of a run that removed what it could: success only when the
-// component directory and the link folder (when the run was to remove one)
-// are both gone; else the first of them that is left (a file in use or
-// read-only, a name too long or of a device, a folder that must stay), as a
-// full path the user can find.
-void Show_End_Box(const char* szLinkDir)
+// component directory is gone and nothing of the component is left in the
+// link folder (bLinksGone, from Remove_LNK_Files); else the first of them
+// that is left (a file in use or read-only, a name too long or of a device,
+// a folder that must stay), as a full path the user can find.
+void Show_End_Box(const char* szLinkDir, bool bLinksGone)
 {
     char szName[TEXT_SIZE];
     Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
     const char* szLeft = nullptr;
     if (Find_Anything(DestinationDir))
         szLeft = DestinationDir;
-    else if (szLinkDir[0] != '\0' && Find_Anything(szLinkDir))
+    else if (!bLinksGone && szLinkDir[0] != '\0')
         szLeft = szLinkDir;
     if (!szLeft)
     {
@@ -118,11 +118,25 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
         return End_Run(hWindow, wParam, lParam);
 
+    // A program that the list does not name is another's: its folder is
+    // shared, as one with an uninstall entry is. Looked at once the user
+    // has confirmed, as the walk of a large folder takes its time.
+    if (!DestinationShared && Holds_Unlisted_Program(DestinationDir))
+    {
+        DestinationShared = true;
+        TRACE("DestinationDir = %s (shared: it holds a program the list does not name)", DestinationDir);
+    }
+
     // Only a link folder in a Start menu is the component's to remove; any
-    // other is left alone, and not looked at in the end.
+    // other is left alone, and not looked at in the end. One that is not
+    // below the Programs folder (unknown, or another one) is walked up to
+    // the Start-menu folder above it.
     if (!Is_Own_Link_Folder(szLinkDir))
         szLinkDir[0] = '\0';
-    Remove_LNK_Files(szLinkDir, Link_Depth(szProgramsFolder, szLinkDir));
+    unsigned nIterations = szLinkDir[0] != '\0' && !Lies_Below(szLinkDir, szProgramsFolder)
+                               ? Start_Menu_Link_Depth(szLinkDir)
+                               : Link_Depth(szProgramsFolder, szLinkDir);
+    bool bLinksGone = Remove_LNK_Files(szLinkDir, nIterations);
     Remove_Com_Classes();
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
@@ -135,7 +149,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         Remove_Program_Directories(DestinationDir);
     }
 
-    Show_End_Box(szLinkDir);
+    Show_End_Box(szLinkDir, bLinksGone);
 
     delete UnlinkFiles;
     UnlinkFiles = nullptr;

@@ -19,6 +19,7 @@
 #include "keys.h"
 #include "process.h"
 #include "scenario.h"
+#include "shortcuts.h"
 #include "ui_texts.h"
 
 namespace {
@@ -45,7 +46,9 @@ enum Link
     LINK_DRIVERS_ETC_DOTS,  // ...\Programs\..\..\..\..\..\windows\system32\drivers\etc
     LINK_INTERNET_EXPLORER, // C:\Program Files\Internet Explorer
     LINK_COMMON_FILES_SYSTEM,   // C:\Program Files\Common Files\System
-    LINK_DOCUMENTS_FOLDER   // a folder of the user's Documents
+    LINK_DOCUMENTS_FOLDER,  // a folder of the user's Documents
+    // Folders of the Start menu that others use too.
+    LINK_OTHER_GROUP        // another program's group, Programs\Accessories
 };
 
 enum Programs
@@ -62,7 +65,8 @@ enum Install
     INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
     INSTALL_IN_WINDOWS,     // names a file of the Windows directory, with a list there naming it
     INSTALL_SLASHES,        // both "InstallPath" values written with slashes
-    INSTALL_DOTS            // both "InstallPath" values through a folder and ".."
+    INSTALL_DOTS,           // both "InstallPath" values through a folder and ".."
+    INSTALL_IN_PROGRAM_FILES    // the Signup "InstallPath" names a file straight in Program Files, listed there
 };
 
 // What the test puts beside the fixture's own files.
@@ -72,7 +76,10 @@ enum Extra
     EXTRA_DEVICE_FILES,     // files named like devices in the component directory
     EXTRA_READ_ONLY,        // the listed Readme.txt marked read-only
     EXTRA_READ_ONLY_LINK,   // the first link file is read-only
-    EXTRA_LINK_ABOVE        // the link folder Games\Vodavi, another program's link in Games
+    EXTRA_LINK_ABOVE,       // the link folder Games\Vodavi, another program's link in Games
+    EXTRA_DEEP_LINK,        // the link folder Games\Vodavi
+    EXTRA_BROKEN_LINK,      // a .lnk in the link folder that is no shortcut
+    EXTRA_LINKS_THERE       // the component's shortcuts in the folder the link value names
 };
 
 // What of the component the run cannot remove, and the box names.
@@ -81,7 +88,8 @@ enum Left
     LEFT_NOTHING,
     LEFT_COMPONENT_DIR,
     LEFT_LINK_FOLDER,
-    LEFT_WINDOWS            // all but the listed file: the Windows directory is no component's
+    LEFT_WINDOWS,           // all but the listed file: the Windows directory is no component's
+    LEFT_PROGRAM_FILES      // likewise, Program Files
 };
 
 struct HostileCase
@@ -109,8 +117,9 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    // Nothing there is removed but the listed file.
-    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1000,
+    // Nothing there is removed but the listed file. The shortcuts point into
+    // the component directory, which this run does not remove: they stay.
+    { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 0,
       EXTRA_NONE, LEFT_WINDOWS },
     // The link step leaves a protected folder alone; the component still goes.
     { "link_programs_folder", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
@@ -136,8 +145,19 @@ const HostileCase HostileCases[] = {
     // Links left in the link folder: the box names it.
     { "read_only_link_left", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500,
       EXTRA_READ_ONLY_LINK, LEFT_LINK_FOLDER },
+    // The link folder is then a Start-menu folder, which stays; the
+    // component's shortcuts in it go, and nothing of it is left.
     { "programs_folder_is_the_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_LINK_FOLDER, nullptr, false, Uninstalled,
-      1500, EXTRA_NONE, LEFT_LINK_FOLDER },
+      1500 },
+    // Without a Programs folder the walk goes up to the Start menu.
+    { "programs_dword_with_a_deep_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_DWORD, nullptr, false, Uninstalled,
+      2500, EXTRA_DEEP_LINK },
+    { "programs_drive_root_with_a_deep_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "C:\\", false,
+      Uninstalled, 2500, EXTRA_DEEP_LINK },
+    // A file that cannot be read as a shortcut is not the component's: it
+    // stays with the link folder, and nothing of the component is left.
+    { "unreadable_shortcut_in_the_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled,
+      1500, EXTRA_BROKEN_LINK },
     // A level above the link folder is no more the component's than its
     // neighbours: the link there stays, the level with it, and nothing of
     // the component is left for the box to name.
@@ -159,7 +179,8 @@ std::string With_Slashes(std::string sPath)
 }
 
 // Link folders outside every Start menu: the link step leaves them alone,
-// the rest of the component goes. Under NT 4, 98 and Wine's default.
+// the rest of the component goes; link folders that others use too. Under
+// NT 4, 98 and Wine's default.
 const HostileCase OutsideLinkCases[] = {
     { "link_drivers", INSTALL_KEPT, LINK_DRIVERS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
     { "link_drivers_etc_by_dots", INSTALL_KEPT, LINK_DRIVERS_ETC_DOTS, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
@@ -167,6 +188,16 @@ const HostileCase OutsideLinkCases[] = {
     { "link_common_files_system", INSTALL_KEPT, LINK_COMMON_FILES_SYSTEM, PROGRAMS_KEPT, nullptr, false, Uninstalled,
       1500 },
     { "link_documents_folder", INSTALL_KEPT, LINK_DOCUMENTS_FOLDER, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
+    // Another program's group or the Programs folder named, the component's
+    // shortcuts in it: only they go; the folder and the others' stay.
+    { "link_another_programs_group", INSTALL_KEPT, LINK_OTHER_GROUP, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500,
+      EXTRA_LINKS_THERE },
+    { "link_programs_folder_holding_the_components_shortcuts", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr,
+      false, Uninstalled, 1500, EXTRA_LINKS_THERE },
+    // The component straight in Program Files: its shortcuts are those to
+    // its listed files there, not those to anything else in that folder.
+    { "component_in_program_files_links_in_programs", INSTALL_IN_PROGRAM_FILES, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr,
+      false, Uninstalled, 0, EXTRA_LINKS_THERE, LEFT_PROGRAM_FILES },
 };
 
 const VersionCase LinkVersions[] = {
@@ -185,11 +216,12 @@ protected:
         const HostileCase& c = std::get<0>(GetParam());
         options.bParentNotEmpty = true;     // the maker's folder and a sibling of the component hold canaries
         options.bLinkFolder = c.link == LINK_KEPT || c.link == LINK_TRAILING_BACKSLASH || c.link == LINK_SLASHES;
-        if (c.extra == EXTRA_LINK_ABOVE)
+        if (c.extra == EXTRA_LINK_ABOVE || c.extra == EXTRA_DEEP_LINK)
         {
             options.sLinkFolder = "Games\\Vodavi";
-            options.bLinkAbove = true;
+            options.bLinkAbove = c.extra == EXTRA_LINK_ABOVE;
         }
+        options.bSiblingFolder = c.link == LINK_OTHER_GROUP;
         Clean();
     }
 
@@ -242,6 +274,7 @@ protected:
         case LINK_INTERNET_EXPLORER: return "C:\\Program Files\\Internet Explorer";
         case LINK_COMMON_FILES_SYSTEM: return "C:\\Program Files\\Common Files\\System";
         case LINK_DOCUMENTS_FOLDER: return Documents_Folder() + "\\Sweepnet Work";
+        case LINK_OTHER_GROUP: return sPrograms + "\\Accessories";
         default: return Fixture_Link_Dir(options);
         }
     }
@@ -296,6 +329,13 @@ protected:
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath",
                                    With_Slashes(Fixture_Quilan_Install_Path(options))));
         }
+        else if (c.install == INSTALL_IN_PROGRAM_FILES)
+        {
+            ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", ListedInProgramFiles()));
+            ASSERT_NO_FATAL_FAILURE(Plant(Fixture_Program_Files() + "\\Sweepnet.RML", "Sweepnet Listed.exe\r\n"));
+            extraFiles.push_back(ListedInProgramFiles());
+            ASSERT_TRUE(Write_File(extraFiles.back(), "listed"));
+        }
         else if (c.install == INSTALL_DOTS)
         {
             const size_t nMaker = Fixture_Maker_Dir(options).size();
@@ -322,7 +362,31 @@ protected:
             std::string sLink = Fixture_Link_Dir(options) + "\\" + Fixture_Link_Files()[0];
             ASSERT_TRUE(SetFileAttributesA(sLink.c_str(), FILE_ATTRIBUTE_READONLY)) << sLink;
         }
-        if (c.link >= LINK_DRIVERS)
+        if (c.extra == EXTRA_BROKEN_LINK)
+        {
+            ASSERT_NO_FATAL_FAILURE(Plant(Fixture_Link_Dir(options) + "\\Broken.lnk", "no shortcut\r\n"));
+        }
+        if (c.extra == EXTRA_LINKS_THERE)
+        {
+            // An older install's shortcuts where the value points, beside
+            // others' shortcuts to Windows' notepad and to files in Program
+            // Files that the component does not list.
+            std::string sThere = Link_Value(c.link);
+            for (const std::string& sName : Fixture_Link_Files())
+            {
+                std::string sTarget = c.install == INSTALL_IN_PROGRAM_FILES ? ListedInProgramFiles()
+                                                                             : Fixture_Link_Target(options, sName);
+                linksThere.push_back(sThere + "\\" + sName);
+                extraFiles.push_back(linksThere.back());
+                ASSERT_TRUE(Write_Shortcut(linksThere.back(), sTarget)) << linksThere.back();
+            }
+            ASSERT_NO_FATAL_FAILURE(Plant_Shortcut(sThere + "\\Sweepnet Notepad.lnk", Windows_Folder() + "\\notepad.exe"));
+            ASSERT_NO_FATAL_FAILURE(Plant_Shortcut(sThere + "\\Sweepnet Other Vendor.lnk",
+                                                   Fixture_Program_Files() + "\\Sweepnet Canary\\Another program's.txt"));
+            ASSERT_NO_FATAL_FAILURE(Plant_Shortcut(sThere + "\\Sweepnet Unlisted.lnk",
+                                                   Fixture_Program_Files() + "\\Sweepnet Unlisted.exe"));
+        }
+        if (c.link >= LINK_DRIVERS && c.link != LINK_OTHER_GROUP)
         {
             std::string sFolder = Link_Value(c.link);
             if (c.link == LINK_DRIVERS_ETC_DOTS)
@@ -361,6 +425,18 @@ protected:
         }
     }
 
+    // Another program's real shortcut, which must stay byte for byte.
+    void Plant_Shortcut(const std::string& sPath, const std::string& sTarget)
+    {
+        extraFiles.push_back(sPath);
+        ASSERT_TRUE(Write_Shortcut(sPath, sTarget)) << sPath;
+        std::string sBytes;
+        ASSERT_TRUE(Read_File(sPath, &sBytes)) << sPath;
+        planted.push_back(FixtureCanary{ sPath, sBytes });
+    }
+
+    std::string ListedInProgramFiles() const { return Fixture_Program_Files() + "\\Sweepnet Listed.exe"; }
+
     // The file behind COM9, planted and read back through the port.
     void Plant_Port()
     {
@@ -374,6 +450,7 @@ protected:
     std::vector<std::string> extraFiles;
     std::vector<std::string> extraDirs;     // made for the test's own files, outermost first
     std::vector<FixtureCanary> planted;
+    std::vector<std::string> linksThere;    // the component's shortcuts where the link value points
 };
 
 TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
@@ -399,7 +476,9 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
     std::string sMessage = c.szMessage;
-    if (c.left == LEFT_COMPONENT_DIR)
+    if (c.left == LEFT_PROGRAM_FILES)
+        sMessage = Not_All_Removed(Fixture_Program_Files());
+    else if (c.left == LEFT_COMPONENT_DIR)
         sMessage = Not_All_Removed(Fixture_Component_Dir(options));
     else if (c.left == LEFT_LINK_FOLDER)
         sMessage = Not_All_Removed(Fixture_Link_Dir(options));
@@ -408,11 +487,24 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     EXPECT_EQ(sMessage, box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
-    if (c.left == LEFT_WINDOWS)
+    for (const std::string& sLink : linksThere)
+        EXPECT_FALSE(File_Exists(sLink)) << "the component's shortcut " << sLink << " is left";
+    if (c.left == LEFT_PROGRAM_FILES)
+    {
+        Expect_Pauses(run, c.dwPauses);
+        EXPECT_FALSE(File_Exists(ListedInProgramFiles())) << "the listed file is left";
+        Expect_Listed_Removed(options);
+        EXPECT_TRUE(Dir_Exists(Fixture_Program_Files())) << "Program Files is no component's";
+    }
+    else if (c.left == LEFT_WINDOWS)
     {
         Expect_Pauses(run, c.dwPauses);
         EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt")) << "the listed file is left";
-        Expect_Listed_Removed(options);
+        FixtureOptions rest = options;
+        rest.bLinkFolder = false;
+        Expect_Listed_Removed(rest);
+        for (const std::string& sLink : Fixture_Link_Files())
+            EXPECT_TRUE(File_Exists(Fixture_Link_Dir(options) + "\\" + sLink)) << sLink << " is gone";
         EXPECT_TRUE(File_Exists(Fixture_Component_Dir(options) + "\\Quilan.dll")) << "not the component directory";
     }
     else if (bRemoves)
@@ -426,9 +518,20 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
             keptFiles.push_back("Readme.txt");
         if (c.extra == EXTRA_READ_ONLY_LINK)
             keptLinks.push_back(Fixture_Link_Files()[0]);
+        if (c.extra == EXTRA_BROKEN_LINK)
+            keptLinks.push_back("Broken.lnk");
         if (c.programs == PROGRAMS_LINK_FOLDER)
-            keptLinks = Fixture_Link_Files();
-        Expect_Component_Removed(options, keptFiles, keptLinks);
+        {
+            // The link folder, now the Programs folder, stays without them.
+            FixtureOptions rest = options;
+            rest.bLinkFolder = false;
+            Expect_Component_Removed(rest, keptFiles);
+            EXPECT_TRUE(Dir_Exists(Fixture_Link_Dir(options)));
+            for (const std::string& sLink : Fixture_Link_Files())
+                EXPECT_FALSE(File_Exists(Fixture_Link_Dir(options) + "\\" + sLink)) << sLink;
+        }
+        else
+            Expect_Component_Removed(options, keptFiles, keptLinks);
     }
     else
         Expect_Nothing_Removed(options);

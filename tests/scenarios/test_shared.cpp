@@ -1,8 +1,9 @@
 // The component installed straight into a folder that others use too:
 // Program Files and Common Files of either registry view, ProgramData, a
-// folder holding another program, one below the user's documents, one in
+// folder holding another program (with an uninstall entry or without), one
+// holding a tool of the user's, one below the user's documents, one in
 // the Windows directory, the maker's folder holding another game. The
-// uninstall through Hopstart.exe takes the listed files, the link folder,
+// uninstall through the uninstall entry takes the listed files, the link folder,
 // the classes, keys and entries; the folder stays with everything in it that
 // is not listed, and the box says where the rest is.
 #include <windows.h>
@@ -94,6 +95,11 @@ const SharedCase SharedCases[] = {
     // Only the uninstall entry says that OtherApp is a program's folder.
     { "holds_another_program", [] { return std::string("C:\\Sweepnet Apps"); },
       { "OtherApp\\OtherApp.exe", "OtherApp\\Data\\Table.dat", "Beside.txt" }, "OtherApp", nullptr },
+    // Nothing but the program itself, which the list does not name, says so.
+    { "holds_an_unregistered_program", [] { return std::string("C:\\Sweepnet Loose Apps"); },
+      { "OtherApp\\OtherApp.exe", "OtherApp\\Data\\Table.dat", "Beside.txt" }, nullptr, nullptr },
+    { "holds_a_users_tool", [] { return std::string("C:\\Sweepnet Tools"); },
+      { "Trainer\\Trainer.exe", "My Notes.txt" }, nullptr, nullptr },
     { "below_the_documents", [] { return std::string(DocumentsFolder) + "\\Work"; },
       { "Letter.doc", "Drafts\\Plan.doc" }, nullptr, nullptr },
     { "system_drivers", [] { return System_Folder() + "\\drivers"; }, { "Sweepnet Canary.sys" }, nullptr, nullptr },
@@ -238,7 +244,10 @@ TEST_P(SharedFolder, LosesOnlyTheListedFiles)
         ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, OtherProductKey, "InstallPath", sFolder + "\\" + c.szOtherProduct));
     }
 
-    ScenarioResult run = Run_Scenario(Quote(sFolder + "\\Hopstart.exe"), { "press 100", "ok" });
+    // Through the uninstall entry, as a user starts it.
+    std::string sCommand;
+    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString", &sCommand));
+    ScenarioResult run = Run_Scenario(sCommand, { "press 100", "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));

@@ -11,6 +11,7 @@
 #include "process.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "shortcuts.h"
 
 namespace {
 
@@ -199,10 +200,13 @@ bool SoakMachine::Plant(std::string* psError)
     for (const std::string& sDir : { Windows_Folder(), System_Folder(), Temp_Folder() })
         Plant_File(sDir + "\\Soak Canary.txt");
     Plant_File(sPrograms + "\\Soak Canary.lnk");
+    // Real shortcuts of others beside the component's: only the target tells them apart.
+    bPlanted = Write_Shortcut(sPrograms + "\\Soak Notepad.lnk", Windows_Folder() + "\\notepad.exe") && bPlanted;
     if (plan.sFolder == "holds_programs" || plan.sFolder == "holds_registered")
     {
         for (const char* sz : { "\\OtherApp\\OtherApp.exe", "\\OtherApp\\Data\\save.dat", "\\about.txt" })
             Plant_File(sFolder + sz);
+        bPlanted = Write_Shortcut(sPrograms + "\\OtherApp.lnk", sFolder + "\\OtherApp\\OtherApp.exe") && bPlanted;
         if (plan.sFolder == "holds_registered")
         {
             Plant_File(sFolder + "\\OtherApp\\uninst.exe");
@@ -264,7 +268,10 @@ bool SoakMachine::Plant(std::string* psError)
         for (std::string s = Parent_Of(sLinkPlanned); s.size() >= sPrograms.size(); s = Parent_Of(s))
             Plant_File(s + "\\Soak Neighbour.lnk");
     if (plan.sLinkValue == "other_program")
+    {
         Plant_File(sPrograms + "\\Otherware\\Otherware.lnk");
+        bPlanted = Write_Shortcut(sPrograms + "\\Otherware\\Otherware Help.lnk", "C:\\Otherware\\Help.txt") && bPlanted;
+    }
     if (!plan.sRegistryLink.empty())
     {
         Set_String(HKEY_LOCAL_MACHINE, LinkTargetKey, "Data", "keep");
@@ -333,8 +340,10 @@ bool SoakMachine::Lay(const std::string& sProduct, std::string* psError)
     bOk = Write_File(sDir + "\\Sweepnet.RML", sList) && bOk;
     for (const FixtureClass& c : FixtureClasses)
         bOk = Register_Fixture_Class(c, sDir + "\\Classes\\" + c.szName + ".dll") && bOk;
-    for (const char* szLink : LinkNames)
-        bOk = Write_File(sLinks + "\\" + szLink, Fixture_Link_Bytes()) && bOk;
+    // As Quilan.nsi links them.
+    const char* const LinkTargets[] = { "Hopstart.exe", "Signup.exe", "Readme.txt" };
+    for (size_t i = 0; i < sizeof(LinkNames) / sizeof(LinkNames[0]); ++i)
+        bOk = Write_Shortcut(sLinks + "\\" + LinkNames[i], sDir + "\\" + LinkTargets[i]) && bOk;
     bOk = Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sDir + "\\Quilan.dll") && bOk;
     bOk = Set_Dword(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "Version", 0x00010003) && bOk;
     if (!sProduct.empty())
@@ -403,6 +412,11 @@ void SoakMachine::Apply_Component_Faults()
         Write_File(sComponentDir + "\\My Notes.txt", "the user's own notes\r\n");
         Make_Dirs(sComponentDir + "\\Saves");
         Write_File(sComponentDir + "\\Saves\\Slot 1.sav", "a saved game\r\n");
+    }
+    if (plan.bUserProgram)
+    {
+        Make_Dirs(sComponentDir + "\\Tools");
+        Write_File(sComponentDir + "\\Tools\\Trainer.exe", "MZ a tool the user saved here\r\n");
     }
     if (plan.bHeld)
     {
@@ -517,6 +531,9 @@ SoakExpectation SoakMachine::Expectation() const
     for (const char* sz : ProtectedKinds)
         if (plan.sFolder == sz && lstrcmpiA(sComponentDir.c_str(), sFolder.c_str()) == 0)
             expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
+    // A program that the list does not name makes the folder shared too.
+    if (plan.bUserProgram)
+        expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
     if (plan.sLinkValue == "programs")
         expected.protectedFolders.push_back(Ansi_To_Utf8(sPrograms));
     expected.tempFolders = { Ansi_To_Utf8(Temp_Folder()), Ansi_To_Utf8(Windows_Folder() + "\\TEMP") };

@@ -97,6 +97,8 @@ SoakPlan Soak_Plan(unsigned long nSeed, bool b64)
     plan.bTempList = random.Chance(10);
     // A name outside the code page: Cyrillic on a Western code page.
     plan.bTempOutside = random.Chance(8) && plan.nCodePage == 1252;
+    // Drawn last, so that the picks above stay what they were for every seed.
+    plan.bUserProgram = random.Chance(30) && plan.bUserFiles;
     return plan;
 }
 
@@ -124,7 +126,8 @@ std::vector<SoakPick> SoakPlan::Picks() const
         { "link_depth", std::to_string(nLinkDepth) },
         { "neighbours", sNeighbours },
         { "foreign", Joined({ { "siblings", bSiblings }, { "parents", bParents }, { "common_files", bCommonFiles },
-                              { "keys", bKeys }, { "keys64", bKeys64 }, { "user_files", bUserFiles } }) },
+                              { "keys", bKeys }, { "keys64", bKeys64 }, { "user_files", bUserFiles },
+                              { "user_program", bUserProgram } }) },
         { "faults", Joined({ { "held", bHeld }, { "read_only", bReadOnly }, { "stale_path", bStalePath },
                              { ("shell_folders_" + sShellFolders).c_str(), !sShellFolders.empty() },
                              { ("link_value_" + sLinkValue).c_str(), !sLinkValue.empty() },

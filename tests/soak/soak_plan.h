@@ -32,6 +32,7 @@ struct SoakPlan
     // files in the component directory.
     bool bSiblings = false, bParents = false, bCommonFiles = false, bKeys = false, bKeys64 = false;
     bool bUserFiles = false;
+    bool bUserProgram = false;      // and among them a program of the user's (a folder so holding one is shared)
     // Faults of real machines.
     bool bHeld = false, bReadOnly = false, bStalePath = false;
     std::string sShellFolders;      // "", missing, root, number, relative

@@ -26,9 +26,17 @@ namespace {
 // of every dimension (but those of ValuesNotYetFixed), each seed passing on
 // both kinds. A seed that found a fault stays here: 96 (a deep component
 // folder and a stale "InstallPath": the launcher did not find its own
-// folder).
-const unsigned long FixedSeeds[] = { 4,  5,  6,  7,  8,  9,  11, 23, 41, 42, 43,  44,
-                                     45, 46, 63, 72, 76, 80, 94, 95, 96, 114, 129, 132 };
+// folder); 21, 48, 88, 141 on the 32-bit and 49 on the 64-bit prefix (laid
+// into a folder that holds another program without an uninstall entry: the
+// tree walk took it); 125 (TEMP named outside the code page, on both); 149
+// and 71 (another program's group, and the Programs folder, named as the
+// link folder: others' shortcuts deleted, the component's left untold), 129
+// (the same with a program of the user's in the component directory); 74
+// and 110 (no Programs folder, a link folder three deep: the empty maker's
+// group stayed).
+const unsigned long FixedSeeds[] = { 4,  5,  6,  7,  8,  9,  11,  21,  23,  41,  42,  43,  44,  45,  46,  48,
+                                     49, 63, 71, 72, 74, 76, 80,  88,  94,  95,  96,  110, 114, 125, 129, 132,
+                                     141, 149 };
 
 struct SeedCase
 {
@@ -73,11 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Soak, FixedSeed, ::testing::ValuesIn(Seeds_Of_This_Code
 // Values that a fault still open keeps out of the fixed set: they fail on
 // every seed that picks them today.
 const std::set<std::string> ValuesNotYetFixed = {
-    // Another program's link folder named as the component's is emptied of
-    // that program's links.
-    "faults=link_value_other_program",
-    // TEMP named outside the code page: the launcher cannot copy.
-    "faults=temp_outside",
 };
 
 // Every value that the generator picks, on either kind of prefix, is picked

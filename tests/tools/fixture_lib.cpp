@@ -8,6 +8,7 @@
 #include "files.h"
 #include "keys.h"
 #include "process.h"
+#include "shortcuts.h"
 
 const char FixtureMakerKey[] = "SOFTWARE\\Kelvarin";
 const char FixtureQuilanKey[] = "SOFTWARE\\Kelvarin\\Quilan";
@@ -94,17 +95,6 @@ bool Register_Fixture_Class(const FixtureClass& c, const std::string& sDll)
         && Set_String(HKEY_CLASSES_ROOT, std::string(c.szProgId) + "\\CurVer", "", c.szVersionedProgId)
         && Set_String(HKEY_CLASSES_ROOT, c.szVersionedProgId, "", sTitle)
         && Set_String(HKEY_CLASSES_ROOT, std::string(c.szVersionedProgId) + "\\CLSID", "", c.szClsid);
-}
-
-// The fixed 76 bytes of every .lnk file.
-std::string Fixture_Link_Bytes()
-{
-    static const unsigned char Header[] = {
-        0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46 };
-    std::string s(reinterpret_cast<const char*>(Header), sizeof(Header));
-    s.resize(76, '\0');
-    return s;
 }
 
 namespace {
@@ -277,15 +267,15 @@ bool Install_Links(const FixtureOptions& options, std::string* psError)
         if (!Make_Dirs(sLinkDir))
             return Fail(psError, "cannot make " + sLinkDir);
         for (const std::string& sName : Fixture_Link_Files())
-            if (!Write_File(sLinkDir + "\\" + sName, Fixture_Link_Bytes()))
+            if (!Write_Shortcut(sLinkDir + "\\" + sName, Fixture_Link_Target(options, sName)))
                 bOk = Fail(psError, "cannot write " + sLinkDir + "\\" + sName);
     }
     if (options.bSiblingFolder)
     {
         bool bSibling = Make_Dirs(sPrograms + "\\Accessories")
-                     && Write_File(sPrograms + "\\Accessories\\Notepad.lnk", Fixture_Link_Bytes())
+                     && Write_Shortcut(sPrograms + "\\Accessories\\Notepad.lnk", Windows_Folder() + "\\notepad.exe")
                      && Make_Dirs(sPrograms + "\\Kelvarin\\Zerovo")
-                     && Write_File(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", Fixture_Link_Bytes());
+                     && Write_Shortcut(sPrograms + "\\Kelvarin\\Zerovo\\Zerovo.lnk", "C:\\Zerovo\\Zerovo.exe");
         if (!bSibling)
             bOk = Fail(psError, "cannot make the sibling folders");
     }
@@ -469,6 +459,13 @@ std::vector<FixtureCanary> Fixture_Canaries(const FixtureOptions& options)
 std::vector<std::string> Fixture_Link_Files()
 {
     return { "Vodavi Rizidira Zovozoduze.lnk", "Signup.lnk", "Uninstall.lnk" };
+}
+
+std::string Fixture_Link_Target(const FixtureOptions& options, const std::string& sLinkName)
+{
+    const char* szTarget = sLinkName == "Signup.lnk" ? "Signup.exe" : sLinkName == "Uninstall.lnk" ? "Hopstart.exe"
+                                                                                                   : "Readme.txt";
+    return Fixture_Component_Dir(options) + "\\" + szTarget;
 }
 
 bool Install_Fixture(const FixtureOptions& options, std::string* psError)

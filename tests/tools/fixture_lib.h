@@ -74,9 +74,10 @@ std::string Fixture_Quilan_Install_Path(const FixtureOptions& options);
 std::string Fixture_Signup_Install_Path(const FixtureOptions& options);
 // The link files in the link folder.
 std::vector<std::string> Fixture_Link_Files();
-// The bytes of each link file: a shell link header naming no target, enough
-// for a file that is only ever removed.
-std::string Fixture_Link_Bytes();
+// The target of each link file, in the component directory as the
+// installer's: Readme.txt, Signup.exe, Hopstart.exe. The links are real
+// shortcuts (shortcuts.h).
+std::string Fixture_Link_Target(const FixtureOptions& options, const std::string& sLinkName);
 
 // A file that no uninstall may change: its path and its bytes.
 struct FixtureCanary

@@ -545,21 +545,34 @@ struct StartMenuCase
                                 // the scratch directory's first level below its root
     std::string sLinkDir;       // <scratch> likewise
     bool bOwn;
+    // The passes of the link step when the Programs folder is not above the
+    // link folder: its levels below the Start menu's Programs folder; 0 not asked.
+    unsigned nDepth = 0;
 };
 
 const std::string sVodavi = "<scratch>\\Long Start Menu\\Programs\\Kelvarin\\Vodavi";
 
 const StartMenuCase startMenuCases[] = {
-    { "below_the_users_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu", sVodavi, true },
-    { "below_the_users_programs", HKEY_CURRENT_USER, "Programs", "<scratch>\\Long Start Menu\\Programs", sVodavi, true },
+    { "below_the_users_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu", sVodavi, true, 1 },
+    { "below_the_users_programs", HKEY_CURRENT_USER, "Programs", "<scratch>\\Long Start Menu\\Programs", sVodavi, true,
+      1 },
+    // A Start Menu holds its Programs folder: the walk of a deep link folder
+    // ends below that, wherever the Programs value is missing.
+    { "three_deep_below_the_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu",
+      "<scratch>\\Long Start Menu\\Programs\\Kelvarin\\Games\\Vodavi", true, 2 },
+    { "three_deep_below_common_programs", HKEY_LOCAL_MACHINE, "Common Programs", "<scratch>\\Long Start Menu\\Programs",
+      "<scratch>\\Long Start Menu\\Programs\\Kelvarin\\Games\\Vodavi", true, 2 },
+    { "three_deep_by_the_short_form", HKEY_CURRENT_USER, "Start Menu", "<short>",
+      "<scratch>\\Long Start Menu\\Programs\\Kelvarin\\Games\\Vodavi", true, 2 },
     { "below_common_programs", HKEY_LOCAL_MACHINE, "Common Programs", "<scratch>\\Long Start Menu\\Programs", sVodavi,
       true },
     { "below_the_common_start_menu", HKEY_LOCAL_MACHINE, "Common Start Menu", "<scratch>\\Long Start Menu", sVodavi,
       true },
     { "value_with_slashes", HKEY_CURRENT_USER, "Start Menu", "<scratch>/Long Start Menu", sVodavi, true },
     { "value_in_its_8_3_form", HKEY_CURRENT_USER, "Start Menu", "<short>", sVodavi, true },
+    // Named itself, only the component's shortcuts in it go, never the folder.
     { "the_start_menu_folder_itself", HKEY_CURRENT_USER, "Programs", "<scratch>\\Long Start Menu\\Programs",
-      "<scratch>\\Long Start Menu\\Programs", false },
+      "<scratch>\\Long Start Menu\\Programs", true, 1 },
     { "outside_every_start_menu", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu",
       "<scratch>\\Other\\Vodavi", false },
     { "climbing_out_by_dots", HKEY_CURRENT_USER, "Start Menu", "<scratch>\\Long Start Menu",
@@ -582,7 +595,7 @@ class StartMenuLinkFolder : public ::testing::TestWithParam<StartMenuCase> {};
 
 } // namespace
 
-TEST_P(StartMenuLinkFolder, IsTheComponentsOnlyBelowAStartMenuFolder)
+TEST_P(StartMenuLinkFolder, IsTheComponentsOnlyInAStartMenuFolder)
 {
     const StartMenuCase& c = GetParam();
     ScratchDir scratch;
@@ -609,6 +622,10 @@ TEST_P(StartMenuLinkFolder, IsTheComponentsOnlyBelowAStartMenuFolder)
 
     std::string sLinkDir = Replace(c.sLinkDir, "<scratch>", scratch.Path());
     EXPECT_EQ(c.bOwn, Is_Own_Link_Folder(sLinkDir.c_str())) << sLinkDir << " with " << c.szValue << " = " << sValue;
+    if (c.nDepth != 0)
+    {
+        EXPECT_EQ(c.nDepth, Start_Menu_Link_Depth(sLinkDir.c_str())) << sLinkDir << " with " << c.szValue << " = " << sValue;
+    }
     while (!saved.empty())
         saved.pop_back();
 }

@@ -379,7 +379,8 @@ struct LinkStepCase
 const LinkStepCase linkStepCases[] = {
     { "protected_folder", "P", 1, "K\\Q", { "P\\p.txt", "P\\Sub\\s.txt", "top.txt" }, {} },
     { "above_the_protected_folder", "", 1, "K\\Q", { "top.txt", "P\\p.txt" }, {} },
-    { "passes_stop_below_it", "P\\Sub", 3, "K\\Q", { "P\\p.txt", "top.txt" }, { "P\\Sub" } },
+    { "passes_stop_below_it", "P\\Link", 3, "K\\Q", { "P\\p.txt", "P\\Sub\\s.txt", "top.txt" }, { "P\\Link" },
+      { "P\\Link" } },
     { "component_directory", "K\\Q", 1, "K\\Q", { "K\\Q\\q.dll", "K\\k.txt" }, {} },
     { "above_the_component_directory", "K", 1, "K\\Q", { "K\\k.txt", "K\\Q\\q.dll", "top.txt" }, {} },
     { "relative_text", "<cwd>", 1, "K\\Q", { "top.txt", "K\\k.txt" }, {} },
@@ -994,6 +995,9 @@ const DestinationCase destinationCases[] = {
     { "above_a_protected_folder", "<dir>\\x.exe", "<dir>", true },
     { "holds_another_program", "<dir>\\K\\x.exe", "<dir>\\K", true },
     { "fallback_to_the_programs_own_folder", "<dir>\\K\\Q\\gone.exe", "<own>", false },
+    // No entry names OtherApp: only its program, which the list does not name.
+    { "holds_an_unregistered_program", "<dir>\\U\\x.exe", "<dir>\\U", true },
+    { "holds_the_users_files", "<dir>\\V\\x.exe", "<dir>\\V", false },
 };
 
 void PrintTo(const DestinationCase& c, std::ostream* os)
@@ -1011,8 +1015,11 @@ TEST_P(SharedDestination, IsKeptWhole)
     ScratchDir dir;
     ASSERT_TRUE(Make_Dirs(dir / "K\\Q"));
     ASSERT_TRUE(Make_Dirs(dir / "P"));
-    for (const char* sz : { "K\\Q\\x.exe", "K\\x.exe", "P\\x.exe", "x.exe" })
-        ASSERT_TRUE(Write_File(dir / sz, "MZ"));
+    for (const char* sz : { "K\\Q\\x.exe", "K\\x.exe", "P\\x.exe", "x.exe", "U\\x.exe", "U\\OtherApp\\OtherApp.exe",
+                            "V\\x.exe", "V\\Notes.txt", "V\\Saves\\Slot 1.sav" })
+        ASSERT_TRUE(Make_Dirs(Parent_Of(dir / sz)) && Write_File(dir / sz, "MZ"));
+    for (const char* sz : { "K\\Q", "U", "V" })
+        ASSERT_TRUE(Write_File(dir / sz + "\\Sweepnet.RML", "x.exe\r\n"));
     VariableScope tmp("TMP", dir / "P");
     const std::string sSignup = std::string(MAKER) + "\\Signup";
     std::string sValue = Replace_All(Replace_All(c.szInstallPath, "<p>", dir / "P"), "<dir>", dir.Path());
@@ -1024,7 +1031,11 @@ TEST_P(SharedDestination, IsKeptWhole)
     char szDestination[PATH_SIZE];
     char szLink[PATH_SIZE];
     Get_Install_Paths(nullptr, IDS_PRODUCT_SIGNUP, szDestination, szLink);
-    bool bShared = DestinationShared;
+    // As the sequence decides it once the list is read.
+    bool bShared = DestinationShared
+                || (Read_Uninstall_List(szDestination) > 0 && Holds_Unlisted_Program(szDestination));
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
     char szOwn[PATH_SIZE] = "";
     Directory_Of(ArgumentTablePtr->Get_Argument(0), szOwn, sizeof(szOwn));
     delete ArgumentTablePtr;
@@ -1039,3 +1050,126 @@ TEST_P(SharedDestination, IsKeptWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protect, SharedDestination, ::testing::ValuesIn(destinationCases), Named_Case<DestinationCase>);
+
+// --- a component directory holding a program that the list does not name ------
+
+namespace {
+
+struct UnlistedCase
+{
+    const char* szName;
+    std::vector<const char*> files;     // planted below the component directory
+    std::vector<const char*> lines;     // of its uninstall list
+    const char* szReadOnly;             // a folder made read-only, or null
+    const char* szLinkTo;               // a folder outside, linked as "Linked", or null
+    bool bHolds;
+};
+
+const std::vector<const char*> OwnFiles = { "Quilan.dll", "Signup.exe", "Readme.txt", "Classes\\Parley.dll" };
+
+std::vector<const char*> With_Own(std::vector<const char*> others)
+{
+    others.insert(others.begin(), OwnFiles.begin(), OwnFiles.end());
+    return others;
+}
+
+const UnlistedCase unlistedCases[] = {
+    { "only_the_listed_files", OwnFiles, OwnFiles, nullptr, nullptr, false },
+    // What the warning says may go with the tree.
+    { "the_users_documents_and_saves", With_Own({ "My Notes.txt", "Saves\\Slot 1.sav", "Saves\\Old\\Slot 2.sav" }),
+      OwnFiles, nullptr, nullptr, false },
+    { "another_program_in_a_folder", With_Own({ "OtherApp\\OtherApp.exe", "OtherApp\\Data\\save.dat", "about.txt" }),
+      OwnFiles, nullptr, nullptr, true },
+    { "an_unlisted_library_beside", With_Own({ "Helper.DLL" }), OwnFiles, nullptr, nullptr, true },
+    { "deep_below", With_Own({ "A\\B\\C\\Viewer.ocx" }), OwnFiles, nullptr, nullptr, true },
+    { "a_users_tool", With_Own({ "Tools\\Trainer.exe", "Tools\\readme.txt" }), OwnFiles, nullptr, nullptr, true },
+    { "in_a_dot_folder", With_Own({ ".bin\\run.cmd" }), OwnFiles, nullptr, nullptr, true },
+    { "in_a_read_only_folder", With_Own({ "Locked\\Other.exe" }), OwnFiles, "Locked", nullptr, true },
+    { "listed_in_other_case_and_with_slashes", { "Classes\\Parley.dll", "Signup.exe" },
+      { "classes/PARLEY.DLL", "SIGNUP.EXE" }, nullptr, nullptr, false },
+    // The list names the file in a folder, not beside.
+    { "listed_only_in_another_folder", { "Parley.dll" }, { "Classes\\Parley.dll" }, nullptr, nullptr, true },
+    { "the_same_name_in_another_folder", With_Own({ "Old\\Quilan.dll" }), OwnFiles, nullptr, nullptr, true },
+    // A link to a folder elsewhere is not the component's to walk.
+    { "behind_a_link_to_a_folder", With_Own({}), OwnFiles, nullptr, "Elsewhere", false },
+};
+
+void PrintTo(const UnlistedCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class UnlistedProgram : public ::testing::TestWithParam<UnlistedCase> {};
+
+} // namespace
+
+TEST_P(UnlistedProgram, IsTold)
+{
+    const UnlistedCase& c = GetParam();
+    ScratchDir dir;
+    const std::string sComponent = dir / "Quilan";
+    for (const char* sz : c.files)
+    {
+        std::string sPath = sComponent + "\\" + sz;
+        ASSERT_TRUE(Make_Dirs(Parent_Of(sPath)) && Write_File(sPath, "MZ")) << sPath;
+    }
+    std::string sList;
+    for (const char* sz : c.lines)
+        sList += std::string(sz) + "\r\n";
+    ASSERT_TRUE(Write_File(sComponent + "\\Sweepnet.RML", sList));
+    if (c.szLinkTo)
+    {
+        ASSERT_TRUE(Make_Dirs(dir / c.szLinkTo) && Write_File(dir / c.szLinkTo + "\\Elsewhere.exe", "MZ"));
+        ASSERT_TRUE(Plant_Unix_Link(dir / c.szLinkTo, sComponent + "\\Linked"));
+    }
+    if (c.szReadOnly)
+        ASSERT_TRUE(SetFileAttributesA((sComponent + "\\" + c.szReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(static_cast<int>(c.lines.size()), Read_Uninstall_List((sComponent + "\\").c_str()));
+    bool bHolds = Holds_Unlisted_Program(sComponent.c_str());
+    bool bHoldsWithBackslash = Holds_Unlisted_Program((sComponent + "\\").c_str());
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
+    if (c.szLinkTo)
+        Remove_Unix_Link(sComponent + "\\Linked");
+    EXPECT_EQ(c.bHolds, bHolds);
+    EXPECT_EQ(c.bHolds, bHoldsWithBackslash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protect, UnlistedProgram, ::testing::ValuesIn(unlistedCases), Named_Case<UnlistedCase>);
+
+// What cannot be looked at might hold anything; an empty text names nothing.
+TEST(UnlistedProgram, IsAssumedWhereItCannotBeTold)
+{
+    ScratchDir dir;
+    EXPECT_TRUE(Holds_Unlisted_Program((dir / "Missing").c_str())) << "a folder that cannot be listed";
+    const std::string sTooLong = dir / std::string(PATH_SIZE - dir.Path().size() - 4, 'n');
+    EXPECT_TRUE(Holds_Unlisted_Program(sTooLong.c_str())) << "no room for the listing pattern";
+    EXPECT_FALSE(Holds_Unlisted_Program(""));
+    EXPECT_FALSE(Holds_Unlisted_Program(nullptr));
+}
+
+// A list of many programs: each file found in it, whatever the order and
+// letter case of the lines, and the one file it does not name found out.
+TEST(UnlistedProgram, IsFoundAmongManyListedOnes)
+{
+    ScratchDir dir;
+    const std::string sComponent = dir / "Quilan";
+    ASSERT_TRUE(Make_Dirs(sComponent + "\\Lib"));
+    std::string sList;
+    const int nFiles = 400;
+    for (int i = nFiles - 1; i >= 0; --i)
+    {
+        std::string sName = "Lib\\Part" + std::to_string(i) + ".dll";
+        ASSERT_TRUE(Write_File(sComponent + "\\" + sName, "MZ"));
+        sList += (i % 2 ? "lib/part" + std::to_string(i) + ".DLL" : sName) + "\r\n";
+    }
+    ASSERT_TRUE(Write_File(sComponent + "\\Sweepnet.RML", sList));
+    ASSERT_EQ(nFiles, Read_Uninstall_List(sComponent.c_str()));
+    bool bAllListed = Holds_Unlisted_Program(sComponent.c_str());
+    ASSERT_TRUE(Write_File(sComponent + "\\Lib\\Part" + std::to_string(nFiles) + ".dll", "MZ"));
+    bool bOneMore = Holds_Unlisted_Program(sComponent.c_str());
+    delete UnlinkFiles;
+    UnlinkFiles = nullptr;
+    EXPECT_FALSE(bAllListed);
+    EXPECT_TRUE(bOneMore);
+}

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "cases.h"
+#include "component_dir_scope.h"
 #include "drives.h"
 #include "files.h"
 #include "findfile.h"
 #include "paths.h"
 #include "regfncs.h"
 #include "regfncs_names.h"
+#include "shortcuts.h"
 
 namespace {
 
@@ -633,6 +635,7 @@ struct LinkCase
     std::vector<std::string> present;
     std::vector<std::string> absent;
     std::vector<std::string> others = {};   // other programs' files, which stay byte for byte
+    std::vector<std::string> foreign = {};  // other programs' shortcuts, which stay
 };
 
 const LinkCase linkCases[] = {
@@ -678,11 +681,17 @@ const LinkCase linkCases[] = {
       { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\Hid\\" }, { "Programs\\A\\B\\Hid" },
       "Programs\\A\\B\\C", -1, false,
       { "Programs\\A\\B\\Hid" }, { "Programs\\A\\B\\C" } },
-    // The link folder itself is the component's: emptied whatever it holds.
-    { "link_folder_dot_file_goes",
-      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\.x", "Programs\\Other\\" }, {},
-      "Programs\\A\\B\\C", -1, true,
-      { "Programs" }, { "Programs\\A" } },
+    // Only the component's shortcuts go from the link folder: anything else
+    // in it (a file, a dot file, a shortcut to another program, one that
+    // cannot be read) stays, and so does the folder with every level above.
+    { "link_folder_keeps_what_is_not_the_components",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\Other\\" }, {}, "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B\\C" }, { "Programs\\A\\B\\C\\c.lnk" },
+      { "Programs\\A\\B\\C\\.x", "Programs\\A\\B\\C\\notes.txt", "Programs\\A\\B\\C\\Broken.lnk" } },
+    { "link_folder_holding_anothers_shortcut",
+      { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\d.lnk" }, {}, "Programs\\A\\B\\C", -1, false,
+      { "Programs\\A\\B" }, { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\d.lnk" }, {},
+      { "Programs\\A\\B\\C\\Notepad.lnk" } },
     { "link_folder_that_stays_keeps_the_levels_above",
       { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\Sub\\" }, {}, "Programs\\A\\B\\C", -1, false,
       { "Programs\\A\\B\\C\\Sub" }, { "Programs\\A\\B\\C\\c.lnk" } },
@@ -706,12 +715,22 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     ScratchDir dir;
     Build_Tree(dir.Path(), c.create);
     Mark_Hidden(dir.Path(), c.hidden);
+    // The .lnk files made are the component's shortcuts, to its files.
+    ComponentDirScope component(dir / "Quilan");
+    ASSERT_TRUE(Make_Dirs(dir / "Quilan"));
+    for (const std::string& sItem : c.create)
+        if (sItem.size() > 4 && sItem.compare(sItem.size() - 4, 4, ".lnk") == 0)
+        {
+            ASSERT_TRUE(Write_Shortcut(dir / sItem, dir / "Quilan\\Readme.txt")) << sItem;
+        }
     for (const std::string& sOther : c.others)
     {
         std::string sPath = dir / sOther;
         ASSERT_TRUE(Make_Dirs(sPath.substr(0, sPath.rfind('\\'))) && Write_File(sPath, "another program's " + sOther))
             << sPath;
     }
+    for (const std::string& sForeign : c.foreign)
+        ASSERT_TRUE(Write_Shortcut(dir / sForeign, Windows_Folder() + "\\notepad.exe")) << sForeign;
 
     std::string sLinkDir = dir / c.szLinkDir;
     unsigned nIterations = c.nIterations >= 0 ? static_cast<unsigned>(c.nIterations)
@@ -721,6 +740,7 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     DWORD dwElapsed = GetTickCount() - dwStart;
 
     Expect_Present(dir.Path(), c.present);
+    Expect_Present(dir.Path(), c.foreign);
     Expect_Absent(dir.Path(), c.absent);
     for (const std::string& sOther : c.others)
     {
@@ -1166,11 +1186,14 @@ TEST(TooLong, LinkEntriesAreSkipped)
     ASSERT_TRUE(Make_Long_Dir(sLink));
     std::string sLinkFile = sLink + "\\x.lnk";
     std::string sLongFile = sLink + "\\" + Name_To_Length(sLink, 265, 'n');
-    ASSERT_TRUE(Make_Long_File(sLinkFile));
+    // The component's shortcut, made where its path is short and moved in.
+    ComponentDirScope component(dir / "Q");
+    ASSERT_TRUE(Write_Shortcut(dir / "x.lnk", dir / "Q\\Readme.txt"));
+    ASSERT_TRUE(MoveFileW(Long_Name(dir / "x.lnk").c_str(), Long_Name(sLinkFile).c_str()));
     ASSERT_TRUE(Make_Long_File(sLongFile));
     Build_Tree(dir.Path(), { "other.lnk" });         // keeps the folder above in use
 
-    Remove_LNK_Files(sLink.c_str(), 1);
+    EXPECT_TRUE(Remove_LNK_Files(sLink.c_str(), 1)) << "the name too long is not known to be the component's";
 
     EXPECT_FALSE(Long_Exists(sLinkFile));
     EXPECT_TRUE(Long_Exists(sLongFile));
