@@ -194,6 +194,122 @@ TEST_P(Oracle, JudgesOneChangedPiece)
 
 INSTANTIATE_TEST_SUITE_P(Soak, Oracle, ::testing::ValuesIn(OracleCases), Named_Case<OracleCase>);
 
+// --- the picture that the oracle compares ---------------------------------------
+
+// The picture after a run hashes again only the files whose inode, size,
+// times and change time moved since the picture before: a file changed in
+// any way a program can change it must still show.
+struct PictureCase
+{
+    const char* szName;
+    void (*pfnChange)(const std::string& sPath);
+    bool bShows;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+bool Get_Write_Time(const std::string& sPath, FILETIME* pft)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(sPath.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *pft = data.ftLastWriteTime;
+    return true;
+}
+
+void Put_Write_Time(const std::string& sPath, const FILETIME& ft)
+{
+    HANDLE h = CreateFileA(sPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << sPath;
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+    CloseHandle(h);
+}
+
+const char PictureBytes[] = "the bytes before\r\n";
+const char OtherBytes[] = "the bytes after!\r\n";
+
+void Rewrite_In_Place(const std::string& sPath)
+{
+    FILETIME ft;
+    ASSERT_TRUE(Get_Write_Time(sPath, &ft));
+    HANDLE h = CreateFileA(sPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << sPath;
+    DWORD dwWritten = 0;
+    EXPECT_TRUE(WriteFile(h, OtherBytes, sizeof(OtherBytes) - 1, &dwWritten, nullptr));
+    CloseHandle(h);
+    Put_Write_Time(sPath, ft);
+}
+
+void Replace_By_Another(const std::string& sPath)
+{
+    FILETIME ft;
+    ASSERT_TRUE(Get_Write_Time(sPath, &ft));
+    ASSERT_TRUE(DeleteFileA(sPath.c_str()));
+    ASSERT_TRUE(Write_File(sPath, OtherBytes));
+    Put_Write_Time(sPath, ft);
+}
+
+void Read_Only(const std::string& sPath)
+{
+    ASSERT_TRUE(SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+void Read_Again(const std::string& sPath)
+{
+    std::string sBytes;
+    ASSERT_TRUE(Read_File(sPath, &sBytes));
+}
+
+const PictureCase PictureCases[] = {
+    { "untouched", nullptr, false },
+    { "read_again", Read_Again, false },
+    { "rewritten_in_place_same_size_and_time", Rewrite_In_Place, true },
+    { "replaced_by_same_size_and_time", Replace_By_Another, true },
+    { "made_read_only", Read_Only, true },
+};
+
+class Picture : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+TEST_P(Picture, ShowsEveryChangedFile)
+{
+    static_assert(sizeof(PictureBytes) == sizeof(OtherBytes), "the same size");
+    const PictureCase& c = GetParam();
+    ScratchDir dir;
+    const std::string sPath = dir / "Picture Canary.txt";
+    ASSERT_TRUE(Write_File(sPath, PictureBytes));
+    // Only a file whose change time lies a second back has its hash kept.
+    Sleep(1100);
+    MachineScope scope;
+    scope.drives = { dir.Path() };
+    scope.bContents = true;
+    MachineState before = Machine_State(scope);
+    if (c.pfnChange)
+    {
+        ASSERT_NO_FATAL_FAILURE(c.pfnChange(sPath));
+    }
+    MachineState after = Machine_State(scope);
+    std::vector<std::string> gone = Only_In(before, after);
+    std::vector<std::string> come = Only_In(after, before);
+    if (!c.bShows)
+    {
+        EXPECT_TRUE(gone.empty() && come.empty()) << (gone.empty() ? come[0] : gone[0]);
+        return;
+    }
+    ASSERT_EQ(1u, gone.size());
+    ASSERT_EQ(1u, come.size());
+    EXPECT_EQ("file", Piece_Of(gone[0]).sKind);
+    EXPECT_EQ(Piece_Of(gone[0]).sPath, Piece_Of(come[0]).sPath);
+    SetFileAttributesA(sPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, Picture, ::testing::ValuesIn(PictureCases), Named_Case<PictureCase>);
+
 #endif
 
 } // namespace

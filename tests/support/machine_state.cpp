@@ -1,12 +1,14 @@
 #include "machine_state.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 #include "files.h"
 
@@ -39,12 +41,8 @@ std::string Hex(unsigned long long n, int nDigits)
 
 // Enough to tell changed bytes from the same bytes: eight bytes a step,
 // each step mixed by a multiplication.
-std::string Hash_Of(const std::wstring& wsPath)
+std::string Hash_Of_Bytes(HANDLE h)
 {
-    HANDLE h = CreateFileW(wsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "unreadable";
     unsigned long long nHash = 0xcbf29ce484222325ull;
     static unsigned char buffer[1 << 16];
     DWORD dwRead = 0;
@@ -61,8 +59,81 @@ std::string Hash_Of(const std::wstring& wsPath)
         for (; i < dwRead; ++i)
             nHash = (nHash ^ buffer[i]) * 0x100000001b3ull;
     }
-    CloseHandle(h);
     return Hex(nHash, 16);
+}
+
+// A file as the file system last changed it: its inode (Wine's file index),
+// size, last-write time and change time. Wine gives the change time as the
+// host's ctime, which every write, every change of size, times or
+// attributes and every new link sets to the clock's time, and which no
+// program can set: while these four stay the same, so do the bytes.
+struct FileStamp
+{
+    unsigned long long nIndex = 0, nSize = 0, nWrite = 0, nChange = 0;
+    bool operator==(const FileStamp& o) const
+    {
+        return nIndex == o.nIndex && nSize == o.nSize && nWrite == o.nWrite && nChange == o.nChange;
+    }
+};
+
+struct KnownHash
+{
+    FileStamp stamp;
+    std::string sHash;
+};
+
+// The hashes taken in this process, by path: the picture after a program
+// run reads again only what changed since the one before. A hash is kept
+// only for a file whose change time lies a second or more before the
+// hashing began, so that a write in the same tick of the host's clock
+// (which would set the same change time) cannot have come after it.
+std::map<std::wstring, KnownHash> KnownHashes;
+const unsigned long long StampMargin = 10000000ull;    // one second in FILETIME units
+
+// From the open file alone: GetFileInformationByHandle would also ask
+// Wine's mount manager for the volume, a round trip to another process.
+bool Stamp_Of(HANDLE h, FileStamp* pStamp)
+{
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    FILE_INTERNAL_INFORMATION internal;
+    IO_STATUS_BLOCK io;
+    if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof(basic))
+        || !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof(standard))
+        || NtQueryInformationFile(h, &io, &internal, sizeof(internal), FileInternalInformation) != 0)
+        return false;
+    pStamp->nIndex = static_cast<unsigned long long>(internal.IndexNumber.QuadPart);
+    pStamp->nSize = static_cast<unsigned long long>(standard.EndOfFile.QuadPart);
+    pStamp->nWrite = static_cast<unsigned long long>(basic.LastWriteTime.QuadPart);
+    pStamp->nChange = static_cast<unsigned long long>(basic.ChangeTime.QuadPart);
+    // Without an inode or a change time the stamp tells nothing.
+    return pStamp->nIndex != 0 && pStamp->nChange != 0;
+}
+
+std::string Hash_Of(const std::wstring& wsPath)
+{
+    FILETIME ftNow;
+    GetSystemTimeAsFileTime(&ftNow);
+    HANDLE h = CreateFileW(wsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "unreadable";
+    FileStamp stamp;
+    bool bStamped = Stamp_Of(h, &stamp);
+    auto it = KnownHashes.find(wsPath);
+    if (bStamped && it != KnownHashes.end() && it->second.stamp == stamp)
+    {
+        CloseHandle(h);
+        return it->second.sHash;
+    }
+    std::string sHash = Hash_Of_Bytes(h);
+    CloseHandle(h);
+    unsigned long long nNow = (static_cast<unsigned long long>(ftNow.dwHighDateTime) << 32) | ftNow.dwLowDateTime;
+    if (bStamped && stamp.nChange + StampMargin <= nNow)
+        KnownHashes[wsPath] = KnownHash{ stamp, sHash };
+    else if (it != KnownHashes.end())
+        KnownHashes.erase(it);
+    return sHash;
 }
 
 void Add_Tree(MachineState* pState, const std::wstring& wsDir, bool bContents)

@@ -23,6 +23,8 @@
 // With contents, a file's line also holds its attributes and a hash of its
 // bytes, a folder's its attributes:
 //   file   C:\...\Setup.ini<TAB>29 attr=00000020 hash=0123456789abcdef
+// A file whose inode, size, last-write and change times are as when this
+// process last hashed it is not read again (see Hash_Of).
 // HKEY_CURRENT_USER\Software\Wine, Wine's own settings, is left out.
 typedef std::set<std::string> MachineState;
 

@@ -69,6 +69,10 @@ namespace {
 
 const DWORD POLL_MS = 25;
 const DWORD AGAIN_MS = 400;
+// With the job telling of each new process at once, the list of all
+// processes (a few milliseconds of Wine's time each) is only the backstop:
+// read every this many looks, and always before the end is decided.
+const int SNAPSHOT_LOOKS = 10;
 
 struct Watched
 {
@@ -238,11 +242,28 @@ void Watch(DWORD dwPid, const std::string& sName, HANDLE hProcess, bool bFromRun
     WatchedList.push_back(w);
 }
 
+// The file name of a process's image, for a child that ended before any
+// look found its name; empty when the system does not tell.
+std::string Image_Name(HANDLE hProcess)
+{
+    char szPath[MAX_PATH];
+    DWORD dwSize = sizeof(szPath);
+    if (!QueryFullProcessImageNameA(hProcess, 0, szPath, &dwSize))
+        return std::string();
+    std::string sPath(szPath, dwSize);
+    return sPath.substr(sPath.find_last_of("\\/") + 1);
+}
+
+// A watched process adopted before its start-up had named it gets its
+// name here, once it has one.
 std::string Process_Name(DWORD dwPid)
 {
-    if (Watched* w = Find_Watched(dwPid))
+    Watched* w = Find_Watched(dwPid);
+    if (w && w->sName.empty())
+        w->sName = Image_Name(w->hProcess);
+    if (w && !w->sName.empty())
         return w->sName;
-    std::string sName = "?";
+    std::string sName = w ? "" : "?";
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (hSnap == INVALID_HANDLE_VALUE)
         return sName;
@@ -255,19 +276,9 @@ std::string Process_Name(DWORD dwPid)
             break;
         }
     CloseHandle(hSnap);
+    if (w)
+        w->sName = sName;
     return sName;
-}
-
-// The file name of a process's image, for a child that ended before any
-// look found its name; empty when the system does not tell.
-std::string Image_Name(HANDLE hProcess)
-{
-    char szPath[MAX_PATH];
-    DWORD dwSize = sizeof(szPath);
-    if (!QueryFullProcessImageNameA(hProcess, 0, szPath, &dwSize))
-        return std::string();
-    std::string sPath(szPath, dwSize);
-    return sPath.substr(sPath.find_last_of("\\/") + 1);
 }
 
 // Wine's own helpers, which a program may cause to start, run on after it.
@@ -705,10 +716,11 @@ int main()
                + Escape_Text(sCommand) + "\"");
 
     DWORD dwStart = GetTickCount();
-    for (;;)
+    for (int nLook = 0;; ++nLook)
     {
         Adopt_From_Job();
-        Adopt_Children();
+        if (!JobPort || nLook % SNAPSHOT_LOOKS == 0)
+            Adopt_Children();
         Look_At_Windows();
         Check_Exits();
         // A program that ended has made its children by then, and the job
