@@ -73,6 +73,8 @@ const DWORD AGAIN_MS = 400;
 // processes (a few milliseconds of Wine's time each) is only the backstop:
 // read every this many looks, and always before the end is decided.
 const int SNAPSHOT_LOOKS = 10;
+// How long a process may look ended while its exit code says it still runs.
+const DWORD STARTING_MS = 10000;
 
 struct Watched
 {
@@ -347,7 +349,14 @@ void Make_Job()
     port.CompletionKey = Job;
     port.CompletionPort = JobPort;
     if (JobPort && SetInformationJobObject(Job, JobObjectAssociateCompletionPortInformation, &port, sizeof(port)))
+    {
+        // Nothing the command started outlives userplay: a program left
+        // running would hold the test's output open until its timeout.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(Job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
         return;
+    }
     if (JobPort)
         CloseHandle(JobPort);
     if (Job)
@@ -406,13 +415,18 @@ void Check_Exits()
     {
         if (w.bEnded || WaitForSingleObject(w.hProcess, 0) != WAIT_OBJECT_0)
             continue;
+        // Wine signals a process whose first thread has not started yet, and
+        // its exit code is still STILL_ACTIVE then: it has not ended but not
+        // begun. Only a process that stays so for long is taken as ended.
+        DWORD dwCode = 0;
+        GetExitCodeProcess(w.hProcess, &dwCode);
+        if (dwCode == STILL_ACTIVE && GetTickCount() - w.dwStarted < STARTING_MS)
+            continue;
         w.bEnded = true;
         if (w.sName.empty())
             w.sName = Image_Name(w.hProcess);
         FILETIME ftCreated, ftKernel, ftUser;
         GetProcessTimes(w.hProcess, &ftCreated, &w.ftExited, &ftKernel, &ftUser);
-        DWORD dwCode = 0;
-        GetExitCodeProcess(w.hProcess, &dwCode);
         long nCode = static_cast<long>(static_cast<int>(dwCode));
         if (w.bFromRun)
             Write_Line("run-exit pid=" + Unsigned(w.dwPid) + " code=" + Number(nCode) + " ms="

@@ -1123,7 +1123,9 @@ TEST_P(UnlistedProgram, IsTold)
         ASSERT_TRUE(Plant_Unix_Link(dir / c.szLinkTo, sComponent + "\\Linked"));
     }
     if (c.szReadOnly)
+    {
         ASSERT_TRUE(SetFileAttributesA((sComponent + "\\" + c.szReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     ASSERT_EQ(static_cast<int>(c.lines.size()), Read_Uninstall_List((sComponent + "\\").c_str()));
     bool bHolds = Holds_Unlisted_Program(sComponent.c_str());
     bool bHoldsWithBackslash = Holds_Unlisted_Program((sComponent + "\\").c_str());
