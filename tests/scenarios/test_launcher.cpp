@@ -861,6 +861,123 @@ TEST_P(LauncherSameDir, IsTakenForTheSourceDirectory)
 INSTANTIATE_TEST_SUITE_P(Spellings, LauncherSameDir, ::testing::ValuesIn(SameDirCases),
                          [](const ::testing::TestParamInfo<SameDirCase>& info) { return std::string(info.param.szName); });
 
+// --- what others put in the temporary directory ---------------------------------
+
+enum PlantKind
+{
+    LINK_AT_TEMP_COPY,              // at %TEMP%\Sweepnet.exe, where earlier versions copied
+    LINK_AT_WINDOWS_TEMP_COPY,      // at the Windows TEMP's, with no temporary directory of the system's
+    FOLDERS_OF_ITS_PATTERN          // named as the launcher names its folders
+};
+
+struct PlantCase
+{
+    const char* szName;
+    PlantKind kind;
+};
+
+const PlantCase PlantCases[] = {
+    { "link_at_the_temp_copy", LINK_AT_TEMP_COPY },
+    { "link_at_the_windows_temp_copy", LINK_AT_WINDOWS_TEMP_COPY },
+    { "folders_of_its_name_pattern", FOLDERS_OF_ITS_PATTERN },
+};
+
+const VersionCase NtVersions[] = {
+    { "nt40", "nt40" },
+    { "default", "" },
+};
+
+class LauncherPlanted : public LauncherScenario,
+                        public ::testing::WithParamInterface<std::tuple<PlantCase, VersionCase>>
+{
+protected:
+    void TearDown() override
+    {
+        for (const std::string& sLink : links)
+            Remove_Unix_Link(sLink);
+        LauncherScenario::TearDown();
+    }
+
+    std::vector<std::string> links;
+};
+
+// What an unelevated program of the user's may have put where the elevated
+// launcher works: a link to the user's file where earlier versions wrote
+// their copy, and folders of the launcher's own name (one empty, one with
+// a DLL beside an uninstaller of someone else's, one a link to a folder of
+// the user's that holds only a Sweepnet.exe). Through the uninstall entry:
+// none of it is used or changed, the user's files are byte for byte as
+// they were, and the uninstall completes from a new folder that only
+// Administrators and SYSTEM may write in.
+TEST_P(LauncherPlanted, IsLeftAloneAndTheUninstallCompletes)
+{
+    const PlantCase& c = std::get<0>(GetParam());
+    WindowsVersionScope version(std::get<1>(GetParam()).szVersion);
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ScratchDir user;
+    const std::string sPrecious = user / "precious.db";
+    std::vector<FixtureCanary> intact = { { sPrecious, std::string("the user's data\r\n") + std::string(3000, 'd') } };
+    std::vector<std::string> planted;
+    std::string sTempDir = Temp_Dir();
+    std::vector<ScenarioVariable> variables;
+    ScratchDir missing;
+    switch (c.kind)
+    {
+    case LINK_AT_TEMP_COPY:
+        links.push_back(Temp_Copy());
+        break;
+    case LINK_AT_WINDOWS_TEMP_COPY:
+        ASSERT_TRUE(Make_Dirs(Windows_Temp_Dir()));
+        links.push_back(Windows_Temp_Dir() + "Sweepnet.exe");
+        sTempDir = Windows_Temp_Dir();
+        variables = { { "TMP", missing / "Gone" }, { "TEMP", missing / "Gone" } };
+        break;
+    case FOLDERS_OF_ITS_PATTERN:
+        planted = { Temp_Dir() + "Sweepnet-00000000", Temp_Dir() + "Sweepnet-0BADF00D",
+                    Temp_Dir() + "Sweepnet-DEADBEEF" };
+        ASSERT_TRUE(CreateDirectoryA(planted[0].c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(planted[1].c_str(), nullptr));
+        intact.push_back({ planted[1] + "\\Sweepnet.exe", "someone else's program\r\n" });
+        intact.push_back({ planted[1] + "\\version.dll", "a planted DLL\r\n" });
+        ASSERT_TRUE(CreateDirectoryA((user / "Tools").c_str(), nullptr));
+        intact.push_back({ user / "Tools\\Sweepnet.exe", "the user's own tool\r\n" });
+        links.push_back(planted[2]);
+        break;
+    }
+    for (const FixtureCanary& file : intact)
+        ASSERT_TRUE(Write_File(file.sPath, file.sBytes)) << file.sPath;
+    for (const std::string& sLink : links)
+        ASSERT_TRUE(Plant_Unix_Link(c.kind == FOLDERS_OF_ITS_PATTERN ? user / "Tools" : sPrecious, sLink)) << sLink;
+
+    ScenarioResult run =
+        Run_Scenario(Quote(Component_File("Hopstart.exe")), { "leave", "press 100", "ok" }, 30000, variables);
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::string sFolder;
+    ASSERT_NO_FATAL_FAILURE(Expect_Uninstalled_From_Own_Folder(run, options, sTempDir, planted, &sFolder));
+    Expect_Written_By_Administrators_And_System_Only(sFolder);
+    for (const FixtureCanary& file : intact)
+        EXPECT_TRUE(Bytes_Of(file.sPath) == file.sBytes) << file.sPath << " changed";
+    for (const std::string& sPlanted : planted)
+    {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sPlanted.c_str())) << sPlanted << " was removed";
+    }
+    if (c.kind == FOLDERS_OF_ITS_PATTERN)
+    {
+        EXPECT_TRUE(Entries_Of(planted[0]).empty());
+        EXPECT_EQ(2u, Entries_Of(planted[1]).size());
+        EXPECT_EQ(1u, Entries_Of(user / "Tools").size());
+    }
+    for (const std::string& sLink : links)
+    {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sLink.c_str())) << sLink << " is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LauncherPlanted,
+                         ::testing::Combine(::testing::ValuesIn(PlantCases), ::testing::ValuesIn(NtVersions)),
+                         Named_Case_Under<PlantCase>);
+
 // --- earlier runs' folders ----------------------------------------------------------
 
 struct SecondRunCase
