@@ -20,12 +20,13 @@ fi
 native_rc=0
 ctest --test-dir "$native" --output-on-failure "$@" || native_rc=$?
 
-# A third more tests than cores, up to 16: many tests spend seconds in the
-# programs' own pauses rather than on a core. On 15 cores 16 at once took
-# 48 s where 12 took 62 s, and 20 no less than 16; each further prefix costs
-# time to make and memory.
-jobs=${SWEEPNET_TEST_JOBS:-$(( $(nproc) * 4 / 3 ))}
-[ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 16 ] || jobs=16
+# Twice as many tests as cores, up to 32: many tests spend seconds in the
+# programs' own pauses rather than on a core. On 11 cores 21 at once took
+# 93 to 100 s where 14 took 112 to 126 s, with the same CPU time; each
+# further prefix costs time to make (about 1.5 s of CPU) and memory (about
+# 80 MB).
+jobs=${SWEEPNET_TEST_JOBS:-$(( $(nproc) * 2 ))}
+[ -n "${SWEEPNET_TEST_JOBS:-}" ] || [ "$jobs" -le 32 ] || jobs=32
 # As many copies of the 64-bit prefix (SWEEPNET_POOL64 sets another
 # number): with half as many, the run ended on its 64-bit tests alone.
 jobs64=${SWEEPNET_POOL64:-$jobs}

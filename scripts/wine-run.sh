@@ -24,6 +24,10 @@ if [ -n "$slot" ] && [ -n "${SWEEPNET_WINE_POOL:-}" ]; then
     SWEEPNET_WINEPREFIX="$slot/prefix"
     DISPLAY=$(cat "$slot/display") || exit 125
     export DISPLAY
+    # The file where the pictures of the machine keep the hashes of files,
+    # shared by the tests on this kind of prefix (tests/support/machine_state.cpp).
+    SWEEPNET_HASH_CACHE="Z:$(printf '%s' "$SWEEPNET_WINE_POOL/hashes-$arch.txt" | sed 's|/|\\|g')"
+    export SWEEPNET_HASH_CACHE
 fi
 export WINEPREFIX="${SWEEPNET_WINEPREFIX:-$here/build/wine-prefix}"
 if [ -z "$arch" ]; then

@@ -90,6 +90,64 @@ struct KnownHash
 std::map<std::wstring, KnownHash> KnownHashes;
 const unsigned long long StampMargin = 10000000ull;    // one second in FILETIME units
 
+// Beyond this process: the file that SWEEPNET_HASH_CACHE names holds the
+// hashes that the test processes of the run took on prefixes of this kind
+// (scripts/wine-run.sh names one for each kind), one a line:
+//   index size write change hash<TAB>path in UTF-8     (numbers in hex)
+// Each copy of a prefix shares the files of Wine's system folders with the
+// others as hard links, so their inodes and stamps are the same in every
+// copy. Whatever the file holds, an entry serves only a file whose stamp is
+// still the one it names; a file that any process changed since has
+// another change time. Read once; written (whole, then renamed into place,
+// so that a reader never sees half of it) after each picture that hashed.
+std::string Known_Hashes_File()
+{
+    char sz[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("SWEEPNET_HASH_CACHE", sz, sizeof(sz));
+    return n > 0 && n < sizeof(sz) ? std::string(sz, n) : std::string();
+}
+
+void Load_Known_Hashes()
+{
+    static bool bLoaded = false;
+    std::string sText;
+    if (bLoaded || Known_Hashes_File().empty() || !Read_File(Known_Hashes_File(), &sText))
+        return;
+    bLoaded = true;
+    for (const std::string& sLine : Lines_Of(sText))
+    {
+        KnownHash known;
+        char szHash[17] = "";
+        size_t nTab = sLine.find('\t');
+        if (nTab == std::string::npos
+            || sscanf(sLine.c_str(), "%llx %llx %llx %llx %16s", &known.stamp.nIndex, &known.stamp.nSize,
+                      &known.stamp.nWrite, &known.stamp.nChange, szHash)
+                   != 5
+            || strlen(szHash) != 16)
+            continue;
+        known.sHash = szHash;
+        KnownHashes.emplace(Wide_Of(sLine.substr(nTab + 1), CP_UTF8), known);
+    }
+}
+
+void Save_Known_Hashes()
+{
+    const std::string sFile = Known_Hashes_File();
+    if (sFile.empty())
+        return;
+    std::string sText;
+    for (const auto& entry : KnownHashes)
+    {
+        char sz[128];
+        snprintf(sz, sizeof(sz), "%llx %llx %llx %llx %s\t", entry.second.stamp.nIndex, entry.second.stamp.nSize,
+                 entry.second.stamp.nWrite, entry.second.stamp.nChange, entry.second.sHash.c_str());
+        sText += sz + Utf8_Of(entry.first) + "\n";
+    }
+    const std::string sNew = sFile + "." + std::to_string(GetCurrentProcessId());
+    if (!Write_File(sNew, sText) || !MoveFileExA(sNew.c_str(), sFile.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileA(sNew.c_str());
+}
+
 // From the open file alone: GetFileInformationByHandle would also ask
 // Wine's mount manager for the volume, a round trip to another process.
 bool Stamp_Of(HANDLE h, FileStamp* pStamp)
@@ -300,10 +358,14 @@ MachineState Machine_State(const MachineScope& scope)
     bool bUnredirected = Is_64_Bit_Windows() && Wow64DisableWow64FsRedirection(&pRedirection);
     if (Is_64_Bit_Windows() && !bUnredirected)
         state.insert("(the file system redirection could not be switched off)");
+    if (scope.bContents)
+        Load_Known_Hashes();
     for (const std::string& sDrive : scope.drives)
         Add_Tree(&state, Wide_Of(sDrive, CP_ACP), scope.bContents);
     if (bUnredirected)
         Wow64RevertWow64FsRedirection(pRedirection);
+    if (scope.bContents)
+        Save_Known_Hashes();
     return state;
 }
 
