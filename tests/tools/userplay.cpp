@@ -25,7 +25,8 @@
 // file name of its image) has been seen to start and to end. A timeout
 // (default 30000 ms) terminates all of them. The started process is put in a
 // job, which tells of every descendant as it is created, so that one that
-// starts and ends between two looks is watched all the same.
+// starts and ends between two looks is watched all the same; whatever is
+// still in the job when userplay ends is ended with it.
 //
 // Transcript, one record a line; texts in quotes are escaped (\\ \" \r \n \t
 // \xHH), so a line never breaks:
