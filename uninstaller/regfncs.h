@@ -62,6 +62,13 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // other text as it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
+// The name of the file that the registration tool's "InstallPath" names,
+// when Get_Install_Paths found it there; else empty.
+extern char InstallPathName[PATH_SIZE];
+// True for the name of one of the component's own programs, letter case
+// aside: Hopstart.exe, Sweepnet.exe and Signup.exe, the registration tool.
+// No other program is ever called so in the component directory.
+bool Is_Component_Program(const char* szName);
 
 // --- the Start menu (regfncs_startmenu.cpp)
 // True for an absolute path at least two levels below its root, as the
@@ -163,19 +170,20 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
 // included, stays as it is. False, with szResolved empty, when szPath is
 // longer than a path.
 bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
-// Deletes the component's own shortcuts in szLinkDir (the sequence gives
-// it only a link folder that Is_Own_Link_Folder accepts) and removes it
-// when nothing else is in it; then, for each further pass, removes the
-// folder above when it holds nothing but dot entries, deleting no file of
-// it, and last the next folder up the same way after a wait of
-// LINK_TOP_PAUSE_MS. The first level that stays ends the walk; a missing one
-// is passed over. A link folder that holds anything not the component's,
-// every protected folder, and the component directory and the folders
-// above it stay (their shortcuts of the component's go all the same).
-// Passes over a link folder that is not an absolute path. True when
-// nothing of the component is left in the link folder: it is gone, or it
-// stays as others' (or protected) with no shortcut of the component's in it.
-bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+// Deletes the component's own shortcuts (Is_Component_Shortcut) in
+// szLinkDir (the sequence gives it only a link folder that
+// Is_Own_Link_Folder accepts) and in each level above it that a further
+// pass visits, and removes each such level when nothing but dot entries is
+// left in it; then the next folder up when it holds nothing but dot
+// entries, deleting no file of it, after a wait of LINK_TOP_PAUSE_MS (not
+// when a level below stays). A missing level is passed over. Every
+// protected folder, and the component directory and the folders above it,
+// stay (their shortcuts of the component's go all the same). Passes over a
+// link folder that is not an absolute path. szLeftIn: the first level, from
+// the link folder up, that stands with something the run was to remove (a
+// shortcut of the component's that could not go, or a level not kept that
+// held the component's shortcuts); empty when there is none, and then true.
+bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeftIn)[PATH_SIZE]);
 
 // --- the component's shortcuts (regfncs_shortcuts.cpp; the parse is
 // linkparse.cpp's)
@@ -183,20 +191,36 @@ bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
 // into szTarget; false, with it empty, when the file cannot be read or is
 // no shell link with a target path.
 bool Read_Shortcut_Target(const char* szFile, char (&szTarget)[PATH_SIZE]);
-// True for a target that the run removes: with "." and ".." resolved, in
-// DestinationDir or below it when that is removed as a tree, or a file
-// directly in it that UnlinkFiles lists when it is shared
-// (DestinationShared); full paths, long and 8.3 forms, case ignored.
+// True for a target that the run removes, or that a moved install left:
+// with "." and ".." resolved, in DestinationDir or below it when that is
+// removed as a tree, or a file that a listed line names there when it is
+// shared (DestinationShared); and anywhere, a target that no longer exists
+// whose last components are a listed line or whose name is one of the
+// component's programs (Is_Component_Program). Full paths, long and 8.3
+// forms, case ignored.
 bool Is_Component_Target(const char* szTarget);
 // True for a file whose name ends with .lnk (and names no device) that
 // Read_Shortcut_Target reads and whose target Is_Component_Target; a file
 // that cannot be read is not the component's.
 bool Is_Component_Shortcut(const char* szFile);
 
-// Deletes each listed file: the last component of its name in its entry's
-// directory, only when a listing of that directory shows it (or cannot
-// tell). False when szDir is empty or there is no entry; else true.
-bool Remove_Program_Files(const char* szDir);
+// True for a listed line that names a file below the list's folder: no
+// drive, root or stream, no component empty or of nothing but dots and
+// blanks ("..", which would climb out), no trailing separator.
+bool Is_Relative_Below(const char* szLine);
+// The file that the listed line szLine names below szDir, slashes as
+// backslashes, into szPath; false, with szPath empty, when it is no
+// Is_Relative_Below line or does not fit.
+bool Listed_File_Path(const char* szDir, const char* szLine, char (&szPath)[PATH_SIZE]);
+// Deletes each listed file as its line names it below its entry's
+// directory (Listed_File_Path; a line that climbs out stays, traced), only
+// when a listing of its folder shows it (or cannot tell); the list file's
+// own line is passed over. For a component directory removed file by file
+// (DestinationShared) then the folders the lines imply, each when empty,
+// deepest first, and last the list file, once nothing it names is left.
+// *pbAllGone (when given): no listed file, nor in that case the list,
+// stays. False when szDir is empty or there is no entry; else true.
+bool Remove_Program_Files(const char* szDir, bool* pbAllGone = nullptr);
 // Removes szDir and each folder above it while a level holds no blocking
 // entry (one whose attribute word has a bit beside FILE_ATTRIBUTE_DIRECTORY),
 // stopping at a protected folder or a drive. False for an empty text.

@@ -17,7 +17,8 @@ bool Join_Directory_And_Name(char* szPath, size_t cchPath, const char* szDirecto
 // 0 for success, -1 for failure, as the trace lines give outcomes.
 int Outcome(BOOL bSucceeded);
 
-// DeleteFileA on szPath, its outcome and error traced for szStep.
+// DeleteFileA on szPath, its outcome and error traced for szStep; the
+// error stays the last error.
 BOOL Delete_File_Traced(const char* szStep, const char* szPath);
 
 // What a folder's listing shows, dot entries apart.

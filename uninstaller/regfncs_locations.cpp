@@ -15,6 +15,7 @@
 
 char DestinationDir[PATH_SIZE];
 bool DestinationShared;
+char InstallPathName[PATH_SIZE];
 
 const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
 const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -53,7 +54,19 @@ void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
     Copy_Text(szLinkDir, sizeof(szLinkDir), szFull);
 }
 
+// The component's programs: the launcher, the uninstaller, and the
+// registration tool that shares their directory.
+const char* const ComponentPrograms[] = { "Hopstart.exe", "Sweepnet.exe", "Signup.exe" };
+
 } // namespace
+
+bool Is_Component_Program(const char* szName)
+{
+    for (const char* szProgram : ComponentPrograms)
+        if (lstrcmpiA(szName, szProgram) == 0)
+            return true;
+    return false;
+}
 
 bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PATH_SIZE],
                       char (&szKeyPath)[PATH_SIZE])
@@ -125,6 +138,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 {
     szDestinationDir[0] = '\0';
     szLinkDir[0] = '\0';
+    InstallPathName[0] = '\0';
     DestinationShared = false;
     char szKey[PATH_SIZE];
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
@@ -137,6 +151,8 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
     {
         if (Find_Anything(szDestinationDir))
         {
+            const char* pLast = Last_Occurrence(szDestinationDir, '\\');
+            Copy_Text(InstallPathName, sizeof(InstallPathName), pLast ? pLast + 1 : szDestinationDir);
             Cut_At_Last_Backslash(szDestinationDir);
             // Installed into a folder that others use too (Program Files,
             // another program's folder, the user's documents): only the

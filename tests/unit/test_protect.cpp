@@ -409,7 +409,8 @@ TEST_P(ProtectedLinkStep, LeavesItAlone)
     bool bRelative = strcmp(c.szLinkDir, "<cwd>") == 0;
     if (bRelative)
         SetCurrentDirectoryA(dir.Path().c_str());
-    Remove_LNK_Files(bRelative ? "." : Path(c.szLinkDir).c_str(), c.nIterations);
+    char szLeftIn[MAX_PATH];
+    Remove_LNK_Files(bRelative ? "." : Path(c.szLinkDir).c_str(), c.nIterations, szLeftIn);
     SetCurrentDirectoryA(szCurrent);
     for (const char* sz : c.present)
         EXPECT_TRUE(Exists(sz)) << sz << " should still be there";
