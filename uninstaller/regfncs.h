@@ -45,8 +45,8 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 extern const char ShellFoldersKey[];
 // The Programs folder of the Start menu ("Common Programs" below
 // HKEY_LOCAL_MACHINE on NT, "Programs" below HKEY_CURRENT_USER on 95 and 98)
-// into szProgramsFolder, slashes taken as backslashes; empty when the value
-// is missing, too long, or no Is_Start_Menu_Path.
+// into szProgramsFolder, slashes taken as backslashes (Start_Menu_Folder);
+// empty when neither the value nor the shell gives one.
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 // Sets the product's "Usage" to the number of its key's subkeys, and
 // *pnUsage to that number; changes nothing when the key cannot be opened or
@@ -71,13 +71,22 @@ extern char InstallPathName[PATH_SIZE];
 bool Is_Component_Program(const char* szName);
 
 // --- the Start menu (regfncs_startmenu.cpp)
+// The Start-menu value szName ("Programs", "Start Menu", "Common Programs"
+// or "Common Start Menu") of Shell Folders below hRoot, in the program's
+// own view, into szPath; where it is missing, too long or no
+// Is_Start_Menu_Path, the shell's own answer for the same folder
+// (SHGetSpecialFolderLocation, looked up at run time), which only counts as
+// an Is_Start_Menu_Path too. False, with szPath empty, when neither gives one.
+bool Start_Menu_Folder(HKEY hRoot, const char* szName, char (&szPath)[PATH_SIZE]);
 // True for an absolute path at least two levels below its root, as the
 // value of a Start-menu folder must be to count.
 bool Is_Start_Menu_Path(const char* szPath);
 // True for a link folder that the link step acts on: an absolute path at or
 // below a Start-menu folder, one of the "Programs", "Start Menu",
 // "Common Programs" and "Common Start Menu" values of HKEY_LOCAL_MACHINE and
-// HKEY_CURRENT_USER, in every registry view there is. Traces why not.
+// HKEY_CURRENT_USER, in every registry view there is (where one is missing
+// in the program's own view, the shell's folder: Start_Menu_Folder). Traces
+// why not.
 bool Is_Own_Link_Folder(const char* szLinkDir);
 // The passes of Remove_LNK_Files for a link folder that does not lie below
 // the Programs folder (unknown, or another one): its levels below the

@@ -89,19 +89,14 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
 {
-    szProgramsFolder[0] = '\0';
-    HKEY hRoot = TheWindowsVersion.bWinNT ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    const char* szValue = TheWindowsVersion.bWinNT ? "Common Programs" : "Programs";
-    HKEY hKey;
-    if (RegOpenKeyExA(hRoot, ShellFoldersKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return;
-    Read_Path_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
-    RegCloseKey(hKey);
-    // A value that is a root, relative, or too near its root (as "C:\",
-    // "\" or "C:" read, or a number read as text) counts as missing: the
+    // A value that is a root, relative, or too near its root (as "C:\\",
+    // "\\" or "C:" read, or a number read as text) counts as missing: the
     // link folder's walk goes up from below it, and would reach far above.
-    if (!Is_Start_Menu_Path(szProgramsFolder))
-        szProgramsFolder[0] = '\0';
+    // Where it is missing the shell tells.
+    if (TheWindowsVersion.bWinNT)
+        Start_Menu_Folder(HKEY_LOCAL_MACHINE, "Common Programs", szProgramsFolder);
+    else
+        Start_Menu_Folder(HKEY_CURRENT_USER, "Programs", szProgramsFolder);
 }
 
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
