@@ -181,17 +181,17 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
 bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
 // Deletes the component's own shortcuts (Is_Component_Shortcut) in
 // szLinkDir (the sequence gives it only a link folder that
-// Is_Own_Link_Folder accepts) and in each level above it that a further
-// pass visits, and removes each such level when nothing but dot entries is
-// left in it; then the next folder up when it holds nothing but dot
-// entries, deleting no file of it, after a wait of LINK_TOP_PAUSE_MS (not
-// when a level below stays). A missing level is passed over. Every
-// protected folder, and the component directory and the folders above it,
-// stay (their shortcuts of the component's go all the same). Passes over a
-// link folder that is not an absolute path. szLeftIn: the first level, from
-// the link folder up, that stands with something the run was to remove (a
-// shortcut of the component's that could not go, or a level not kept that
-// held the component's shortcuts); empty when there is none, and then true.
+// Is_Own_Link_Folder accepts), in each level above it that a further pass
+// visits, and in the top, the next folder up; each such level goes when
+// nothing but dot entries is left in it, the top after a wait of
+// LINK_TOP_PAUSE_MS. A missing level is passed over. Every protected
+// folder, and the component directory and the folders above it, stay
+// (their shortcuts of the component's go all the same, but for a protected
+// top, which is left whole). Passes over a link folder that is not an
+// absolute path. szLeftIn: the first level, from the link folder up, that
+// stands with something the run was to remove (a shortcut of the
+// component's that could not go, or a level not kept that held the
+// component's shortcuts); empty when there is none, and then true.
 bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeftIn)[PATH_SIZE]);
 
 // --- the component's shortcuts (regfncs_shortcuts.cpp; the parse is

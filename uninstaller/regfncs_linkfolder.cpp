@@ -89,19 +89,29 @@ bool Link_Level_Exists(const char* szFolder)
     return true;
 }
 
-// The link folder or a level above it that a pass visits: the component's
+// A level of the link folder: the link folder, a level above it that a
+// pass visits, or the top, the level above the last pass. The component's
 // own shortcuts in it go, and the level with them when nothing but dot
-// entries is left in it and it is no kept level. False when it is still
-// there: every folder above it then holds it. *pbNamed: the level stands
-// with something in it that the run was to remove: a shortcut of the
-// component's that could not be deleted, or, when it is not kept, the
-// level itself, which held the component's shortcuts or nothing else.
-bool Empty_Link_Level(const char* szFolder, bool* pbNamed)
+// entries is left in it and it is no kept level; the top goes only after
+// LINK_TOP_PAUSE_MS. A kept top is the Start menu's own (the Programs
+// folder above a link folder directly below it): nothing in it is touched.
+// False when the level is still there: every folder above it then holds
+// it. *pbNamed: the level stands with something in it that the run was to
+// remove: a shortcut of the component's that could not be deleted, or,
+// when it is not kept, the level itself, which held the component's
+// shortcuts or nothing else.
+bool Empty_Link_Level(const char* szFolder, bool bTop, bool* pbNamed)
 {
     *pbNamed = false;
     if (!Link_Level_Exists(szFolder))
         return true;
     bool bKept = Is_Kept_Link_Level(szFolder);
+    if (bKept && bTop)
+    {
+        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
+        TRACE("Remove_LNK_Files -- rmdir( %s ) = -1.", szFolder);
+        return false;
+    }
     LevelShortcuts level;
     Delete_Own_Shortcuts(szFolder, &level);
     if (bKept || level.bOthers || level.bOwnLeft)
@@ -112,27 +122,12 @@ bool Empty_Link_Level(const char* szFolder, bool* pbNamed)
         *pbNamed = level.bOwnLeft || (!bKept && level.bOwn);
         return false;
     }
+    if (bTop)
+        Sleep(LINK_TOP_PAUSE_MS);
     BOOL bRemoved = RemoveDirectoryA(szFolder);
     TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, Outcome(bRemoved));
     *pbNamed = !bRemoved;
     return bRemoved != FALSE;
-}
-
-// The level above the last pass is the top of the maker's group, which
-// other programs may share: none of its files is deleted, and it goes only
-// when nothing but dot entries is left in it (or it cannot be listed: the
-// removal succeeds only on an empty folder), after LINK_TOP_PAUSE_MS.
-void Remove_Top_Link_Level(const char* szFolder)
-{
-    int nOutcome = -1;
-    if (Is_Kept_Link_Level(szFolder))
-        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
-    else if (Inspect_Folder("Remove_LNK_Files", szFolder, Is_Any_Entry) != FOLDER_HOLDS)
-    {
-        Sleep(LINK_TOP_PAUSE_MS);
-        nOutcome = Outcome(RemoveDirectoryA(szFolder));
-    }
-    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
 }
 
 } // namespace
@@ -158,27 +153,25 @@ bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeft
         return false;
     }
 
-    // Each level a pass visits loses the component's shortcuts, whatever
-    // stays below it: a shortcut of the component's one level up (beside
-    // the link folder) is as dead as those in it. A level that stays keeps
-    // every folder above it in use, so the top is then left alone. A level
-    // that is missing is passed over.
-    bool bStays = false;
-    for (unsigned nPass = 0; nPass < nIterations; ++nPass)
+    // Each level loses the component's shortcuts, whatever stays below it:
+    // a shortcut of the component's one level up (beside the link folder)
+    // is as dead as those in it. A level that stays keeps every folder
+    // above it in use. A level that is missing is passed over.
+    for (unsigned nPass = 0; nPass <= nIterations; ++nPass)
     {
-        TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
-        TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
-        bool bNamed = false;
-        if (!Empty_Link_Level(szFolder, &bNamed))
+        bool bTop = nPass == nIterations;
+        if (!bTop)
         {
-            TRACE("Remove_LNK_Files -- %s stays; the folders above it stay too.", szFolder);
-            bStays = true;
+            TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
+            TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
         }
+        bool bNamed = false;
+        if (!Empty_Link_Level(szFolder, bTop, &bNamed))
+            TRACE("Remove_LNK_Files -- %s stays; the folders above it stay too.", szFolder);
         if (bNamed && szLeftIn[0] == '\0')
             Copy_Text(szLeftIn, sizeof(szLeftIn), szFolder);
-        Cut_At_Last_Backslash(szFolder);
+        if (!bTop)
+            Cut_At_Last_Backslash(szFolder);
     }
-    if (!bStays)
-        Remove_Top_Link_Level(szFolder);
     return szLeftIn[0] == '\0';
 }

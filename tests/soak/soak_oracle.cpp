@@ -53,6 +53,19 @@ bool Is_Launcher_Copy(const MachinePiece& piece, const SoakExpectation& expected
     return false;
 }
 
+// A Shell Folders value that the shell wrote back on being asked.
+bool Is_Shell_Value(const MachinePiece& piece, const SoakExpectation& expected)
+{
+    const std::string sKey = "\\explorer\\shell folders";
+    std::string sPath = Lower(piece.sPath);
+    if (piece.sKind != "value" || sPath.size() < sKey.size() || sPath.compare(sPath.size() - sKey.size(), sKey.size(), sKey) != 0)
+        return false;
+    for (const std::string& sName : expected.shellValues)
+        if (Lower(piece.sData).compare(0, sName.size() + 3, "\"" + Lower(sName) + "\"=") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineState& installed,
@@ -109,6 +122,8 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         }
         if (Is_Launcher_Copy(piece, expected))
             continue;
+        if (Is_Shell_Value(piece, expected))
+            continue;
         // The launcher's own folder for its copy, in a temporary directory.
         if (piece.sKind == "folder" && copies.count(Lower(piece.sPath)))
             continue;
@@ -143,6 +158,8 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         }
         bool bProtected = false;
         for (const std::string& sFolder : expected.protectedFolders)
+            bProtected = bProtected || Lower(sFolder) == Lower(sLeftIn);
+        for (const std::string& sFolder : expected.groupFolders)
             bProtected = bProtected || Lower(sFolder) == Lower(sLeftIn);
         if (!bThere)
             failures.push_back("the end box names " + sLeftIn + ", which is gone");

@@ -640,9 +640,13 @@ struct LinkCase
 };
 
 const LinkCase linkCases[] = {
-    { "zero_passes_leave_a_folder_with_a_link",
+    // The top loses the component's shortcuts as every level does.
+    { "zero_passes_take_the_components_from_the_top",
+      { "Programs\\A\\x.lnk" }, {}, "Programs\\A", 0, true,
+      { "Programs" }, { "Programs\\A" } },
+    { "zero_passes_leave_a_folder_with_anothers_link",
       { "Programs\\A\\x.lnk" }, {}, "Programs\\A", 0, false,
-      { "Programs\\A\\x.lnk" }, {} },
+      { "Programs\\A" }, { "Programs\\A\\x.lnk" }, {}, { "Programs\\A\\Notepad.lnk" }, "Programs\\A" },
     { "zero_passes_remove_an_empty_folder",
       { "Programs\\A\\" }, {}, "Programs\\A", 0, true,
       { "Programs" }, { "Programs\\A" } },
@@ -650,8 +654,8 @@ const LinkCase linkCases[] = {
       { "Programs\\A\\x.lnk", "Programs\\A\\y.lnk", "Programs\\Other\\o.lnk" }, {}, "Programs\\A", -1, false,
       { "Programs", "Programs\\Other\\o.lnk" }, { "Programs\\A" } },
     { "programs_folder_holding_a_file_stays",
-      { "Programs\\A\\x.lnk", "Programs\\p.lnk" }, {}, "Programs\\A", -1, false,
-      { "Programs\\p.lnk" }, { "Programs\\A" } },
+      { "Programs\\A\\x.lnk" }, {}, "Programs\\A", -1, false,
+      { "Programs" }, { "Programs\\A" }, {}, { "Programs\\p.lnk" } },
     { "subfolder_is_not_descended",
       { "Programs\\A\\x.lnk", "Programs\\A\\Sub\\s.lnk", "Programs\\Other\\" }, {}, "Programs\\A", -1, false,
       { "Programs\\A\\Sub\\s.lnk" }, { "Programs\\A\\x.lnk" }, {}, {}, "Programs\\A" },
