@@ -73,8 +73,8 @@ bool Is_Component_Program(const char* szName);
 // --- the Start menu (regfncs_startmenu.cpp)
 // The Start-menu value szName ("Programs", "Start Menu", "Common Programs"
 // or "Common Start Menu") of Shell Folders below hRoot, in the program's
-// own view, into szPath; where it is missing, too long or no
-// Is_Start_Menu_Path, the shell's own answer for the same folder
+// own view, into szPath when it is an Is_Start_Menu_Path; where it is
+// missing (or the key is), the shell's own answer for the same folder
 // (SHGetSpecialFolderLocation, looked up at run time), which only counts as
 // an Is_Start_Menu_Path too. False, with szPath empty, when neither gives one.
 bool Start_Menu_Folder(HKEY hRoot, const char* szName, char (&szPath)[PATH_SIZE]);

@@ -90,9 +90,9 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
 {
     // A value that is a root, relative, or too near its root (as "C:\\",
-    // "\\" or "C:" read, or a number read as text) counts as missing: the
-    // link folder's walk goes up from below it, and would reach far above.
-    // Where it is missing the shell tells.
+    // "\\" or "C:" read, or a number read as text) names no Programs folder:
+    // the link folder's walk goes up from below it, and would reach far
+    // above. Where the value is missing the shell tells.
     if (TheWindowsVersion.bWinNT)
         Start_Menu_Folder(HKEY_LOCAL_MACHINE, "Common Programs", szProgramsFolder);
     else

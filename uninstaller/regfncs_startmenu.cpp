@@ -58,15 +58,17 @@ bool Shell_Folder_Path(int nFolder, char (&szPath)[PATH_SIZE])
     return bFound;
 }
 
-// The value szName read from hKey (which may be null), or, where it is
-// missing or counts as missing (Is_Start_Menu_Path), the shell's answer for
-// the same folder when bShell.
+// The value szName read from hKey (which may be null) when it is an
+// Is_Start_Menu_Path; where it is missing, the shell's answer for the same
+// folder when bShell. A value that is there but wrong (a root, a number)
+// is not asked of the shell, which would write its own over it.
 bool Read_Start_Menu_Folder(HKEY hKey, const StartMenuValue& value, bool bShell, char (&szPath)[PATH_SIZE])
 {
-    if (hKey && Read_Path_Value(hKey, value.szName, szPath, FULL_VALUE_ENDS_WITH_TERMINATOR)
+    bool bPresent = hKey && RegQueryValueExA(hKey, value.szName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    if (bPresent && Read_Path_Value(hKey, value.szName, szPath, FULL_VALUE_ENDS_WITH_TERMINATOR)
         && Is_Start_Menu_Path(szPath))
         return true;
-    if (!bShell || !Shell_Folder_Path(value.nFolder, szPath) || !Is_Start_Menu_Path(szPath))
+    if (bPresent || !bShell || !Shell_Folder_Path(value.nFolder, szPath) || !Is_Start_Menu_Path(szPath))
     {
         szPath[0] = '\0';
         return false;

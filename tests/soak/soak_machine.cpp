@@ -596,6 +596,9 @@ SoakExpectation SoakMachine::Expectation() const
     // A program that the list does not name makes the folder shared too.
     if (plan.bUserProgram)
         expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
+    if (!expected.protectedFolders.empty() && plan.bUserFiles)
+        for (const char* szPiece : { "\\My Notes.txt", "\\Saves", "\\Tools" })
+            expected.userPieces.push_back(Ansi_To_Utf8(sComponentDir + szPiece));
     if (plan.sLinkValue == "programs")
         expected.protectedFolders.push_back(Ansi_To_Utf8(sPrograms));
     // Asked for a folder whose Shell Folders value is missing, the shell

@@ -128,6 +128,11 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         if (piece.sKind == "folder" && copies.count(Lower(piece.sPath)))
             continue;
         bool bAllowed = false;
+        // Removed file by file, the component directory keeps the user's own
+        // files, and the component's folders that hold them stay.
+        for (const std::string& sUser : expected.userPieces)
+            bAllowed = bAllowed || Within(piece.sPath, sUser)
+                    || (piece.sKind == "folder" && Within(sUser, piece.sPath) && component.count(Lower(piece.sPath)));
         // The component's folders that hold the folder left stay with it.
         if (!sLeftIn.empty() && piece.sKind == "folder" && Within(sLeftIn, piece.sPath)
             && component.count(Lower(piece.sPath)))

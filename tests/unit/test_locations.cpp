@@ -214,10 +214,10 @@ struct ProgramsShapeCase
 
 const ProgramsShapeCase programsShapeCases[] = {
     { "two_levels", "C:\\Start Menu\\Programs", "C:\\Start Menu\\Programs" },
-    { "one_level", "C:\\Start", "<shell>" },
-    { "one_level_with_backslash", "C:\\Start\\", "<shell>" },
+    { "one_level", "C:\\Start", "" },
+    { "one_level_with_backslash", "C:\\Start\\", "" },
     { "share_two_levels", "\\\\server\\share\\Menu\\Programs", "\\\\server\\share\\Menu\\Programs" },
-    { "share_one_level", "\\\\server\\share\\Programs", "<shell>" },
+    { "share_one_level", "\\\\server\\share\\Programs", "" },
 };
 
 void PrintTo(const ProgramsShapeCase& c, std::ostream* os)
@@ -241,8 +241,7 @@ TEST_P(ProgramsFolderShape, IsTwoLevelsBelowItsRoot)
     ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs", c.szValue));
     PathBuffer folder;
     Get_Programs_Folder(folder.sz);
-    EXPECT_EQ(strcmp(c.szExpected, "<shell>") == 0 ? Shell_Folder(CSIDL_COMMON_PROGRAMS) : std::string(c.szExpected),
-              folder.Text());
+    EXPECT_EQ(c.szExpected, folder.Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolderShape, ::testing::ValuesIn(programsShapeCases),
