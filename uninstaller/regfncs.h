@@ -65,6 +65,8 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 // The name of the file that the registration tool's "InstallPath" names,
 // when Get_Install_Paths found it there; else empty.
 extern char InstallPathName[PATH_SIZE];
+// The registration tool's file name.
+extern const char RegistrationToolName[];
 // True for the name of one of the component's own programs, letter case
 // aside: Hopstart.exe, Sweepnet.exe and Signup.exe, the registration tool.
 // No other program is ever called so in the component directory.

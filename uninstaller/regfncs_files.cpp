@@ -62,6 +62,19 @@ BOOL Delete_File_Traced(const char* szStep, const char* szPath)
     return bDeleted;
 }
 
+namespace {
+
+// What a folder's listing shows, dot entries apart.
+enum FolderContents
+{
+    FOLDER_NOT_LISTED,      // the pattern does not fit, or the listing cannot start
+    FOLDER_EMPTY,           // no entry that counts
+    FOLDER_HOLDS            // at least one entry that counts
+};
+
+// Lists szFolder and tells whether it holds an entry for which Counts is
+// true; entries whose names begin with a dot never count. szStep names the
+// step in the trace of a pattern that does not fit.
 FolderContents Inspect_Folder(const char* szStep, const char* szFolder, bool (*Counts)(const ListedEntry&))
 {
     char szPattern[PATH_SIZE];
@@ -81,13 +94,6 @@ FolderContents Inspect_Folder(const char* szStep, const char* szFolder, bool (*C
     List_Close(hList);
     return bHolds ? FOLDER_HOLDS : FOLDER_EMPTY;
 }
-
-bool Is_Any_Entry(const ListedEntry&)
-{
-    return true;
-}
-
-namespace {
 
 // An entry that keeps a parent directory of the component in place: one
 // with an attribute bit beside FILE_ATTRIBUTE_DIRECTORY (a plain file lists
@@ -424,7 +430,8 @@ bool Remove_Program_Files(const char* szDir, bool* pbAllGone)
             bAllGone = false;
             continue;
         }
-        implied.Add(file.szDirectory, szPath);
+        if (DestinationShared)
+            implied.Add(file.szDirectory, szPath);
         TRACE("Remove_Program_Files -- unlink = %s.", szPath);
         if (!names.May_Exist(szPath))
             TRACE("Remove_Program_Files -- %s is not in its directory.", szPath);

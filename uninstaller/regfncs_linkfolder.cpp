@@ -150,7 +150,7 @@ bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeft
     if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
     {
         TRACE("Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
-        return false;
+        return true;
     }
 
     // Each level loses the component's shortcuts, whatever stays below it:

@@ -16,6 +16,7 @@
 char DestinationDir[PATH_SIZE];
 bool DestinationShared;
 char InstallPathName[PATH_SIZE];
+const char RegistrationToolName[] = "Signup.exe";
 
 const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
 const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -56,7 +57,7 @@ void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
 
 // The component's programs: the launcher, the uninstaller, and the
 // registration tool that shares their directory.
-const char* const ComponentPrograms[] = { "Hopstart.exe", "Sweepnet.exe", "Signup.exe" };
+const char* const ComponentPrograms[] = { "Hopstart.exe", "Sweepnet.exe", RegistrationToolName };
 
 } // namespace
 

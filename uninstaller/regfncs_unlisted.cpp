@@ -45,7 +45,7 @@ bool Is_Own_Program(const char* szRelative)
 {
     if (!Is_Component_Program(szRelative))
         return false;
-    return lstrcmpiA(szRelative, "Signup.exe") != 0 || lstrcmpiA(InstallPathName, szRelative) == 0;
+    return lstrcmpiA(szRelative, RegistrationToolName) != 0 || lstrcmpiA(InstallPathName, szRelative) == 0;
 }
 
 // The list's lines that name program files, slashes read as backslashes, in

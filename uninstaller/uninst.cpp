@@ -12,7 +12,6 @@
 #include "regfncs.h"
 #include "resource_ids.h"
 #include "startup.h"
-#include "text.h"
 #include "trace.h"
 
 namespace {

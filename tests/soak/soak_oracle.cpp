@@ -114,6 +114,14 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
     {
         MachinePiece piece = Piece_Of(sLine);
         auto itGone = gone.find(piece.sKind + " " + Lower(piece.sPath));
+        // Asked for one folder, the shell writes back the Start-menu values
+        // it keeps, a wrong one among them.
+        if (Is_Shell_Value(piece, expected))
+        {
+            if (itGone != gone.end() && Is_Shell_Value(Piece_Of(itGone->second), expected))
+                gone.erase(itGone);
+            continue;
+        }
         if (itGone != gone.end())
         {
             failures.push_back("changed " + itGone->second + "\n     to " + sLine);
@@ -121,8 +129,6 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
             continue;
         }
         if (Is_Launcher_Copy(piece, expected))
-            continue;
-        if (Is_Shell_Value(piece, expected))
             continue;
         // The launcher's own folder for its copy, in a temporary directory.
         if (piece.sKind == "folder" && copies.count(Lower(piece.sPath)))
