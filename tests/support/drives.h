@@ -143,4 +143,55 @@ private:
     bool bMadeUnc;
 };
 
+// This machine's administrative share \\localhost\C$, which Windows has:
+// Wine reaches it once its prefix's dosdevices\unc\localhost\c$ leads to
+// drive C, which this makes while it lives (when it is not there yet).
+class LocalAdminShare
+{
+public:
+    LocalAdminShare() : bMadeUnc(false), bMadeHost(false)
+    {
+        if (Dir_Exists("\\\\localhost\\C$\\"))
+            return;
+        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+        char* szUnix = pUnixName ? pUnixName(L"C:\\") : nullptr;       // .../dosdevices/c:/
+        if (!szUnix)
+            return;
+        std::string sDevices = szUnix;
+        HeapFree(GetProcessHeap(), 0, szUnix);
+        size_t nCut = sDevices.rfind("/c:");
+        if (nCut == std::string::npos)
+            return;
+        sDevices = "Z:" + sDevices.substr(0, nCut);
+        for (char& c : sDevices)
+            if (c == '/')
+                c = '\\';
+        sUnc = sDevices + "\\unc";
+        bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
+        bMadeHost = CreateDirectoryA((sUnc + "\\localhost").c_str(), nullptr) != 0;
+        if (Plant_Unix_Link("C:\\", sUnc + "\\localhost\\c$"))
+            sLink = sUnc + "\\localhost\\c$";
+    }
+
+    ~LocalAdminShare()
+    {
+        if (!sLink.empty())
+            Remove_Unix_Link(sLink);
+        if (bMadeHost)
+            RemoveDirectoryA((sUnc + "\\localhost").c_str());
+        if (bMadeUnc)
+            RemoveDirectoryA(sUnc.c_str());
+    }
+
+    bool Ok() const { return Dir_Exists("\\\\localhost\\C$\\Windows"); }
+
+private:
+    std::string sUnc;
+    std::string sLink;
+    bool bMadeUnc;
+    bool bMadeHost;
+};
+
 #endif
