@@ -199,8 +199,10 @@ bool Is_Plain_Directory_Attributes(DWORD dwAttributes)
 struct NotedFolder
 {
     char szCanonical[PATH_SIZE];
+    bool bNoted;
     FileIdentity identity;
-    bool bKnown;
+    bool bKnown;                // identity holds one
+    char szLink[PATH_SIZE];     // the reparse point at or above it then, or empty
 };
 
 NotedFolder ComponentDirectory;
@@ -431,28 +433,43 @@ bool Final_Path(const char* szPath, char (&szFinal)[PATH_SIZE])
 
 void Note_Component_Directory(const char* szDir)
 {
-    ComponentDirectory.bKnown = false;
-    if (!szDir || Canonical_Path(szDir, ComponentDirectory.szCanonical) != CANONICAL_OK)
-        return;
-    ComponentDirectory.bKnown = Folders_Have_Identity()
-                             && File_Identity(ComponentDirectory.szCanonical, &ComponentDirectory.identity)
-                                    == IDENTITY_KNOWN;
+    NotedFolder& noted = ComponentDirectory;
+    noted.bNoted = szDir && Canonical_Path(szDir, noted.szCanonical) == CANONICAL_OK;
+    noted.bKnown = noted.bNoted && Folders_Have_Identity()
+                && File_Identity(noted.szCanonical, &noted.identity) == IDENTITY_KNOWN;
+    if (noted.bNoted)
+        Reparse_Point_At_Or_Above(noted.szCanonical, noted.szLink);
 }
+
+namespace {
+
+bool Is_Noted(const char* szDir)
+{
+    char szCanonical[PATH_SIZE];
+    return ComponentDirectory.bNoted && Canonical_Path(szDir, szCanonical) == CANONICAL_OK
+        && lstrcmpiA(szCanonical, ComponentDirectory.szCanonical) == 0;
+}
+
+} // namespace
 
 const FileIdentity* Noted_Identity(const char* szDir)
 {
-    char szCanonical[PATH_SIZE];
-    if (!ComponentDirectory.bKnown || Canonical_Path(szDir, szCanonical) != CANONICAL_OK
-        || lstrcmpiA(szCanonical, ComponentDirectory.szCanonical) != 0)
-        return nullptr;
-    return &ComponentDirectory.identity;
+    return ComponentDirectory.bKnown && Is_Noted(szDir) ? &ComponentDirectory.identity : nullptr;
 }
 
 bool Leads_Elsewhere(const char* szDir)
 {
-    const FileIdentity* pNoted = Noted_Identity(szDir);
+    if (!Is_Noted(szDir))
+        return false;
+    // A link where there was none, or another one: on Windows 95 and 98,
+    // which tell no identity, that is what shows a swap (under Wine).
+    char szLink[PATH_SIZE];
+    Reparse_Point_At_Or_Above(ComponentDirectory.szCanonical, szLink);
+    if (lstrcmpiA(szLink, ComponentDirectory.szLink) != 0)
+        return true;
     FileIdentity now;
-    return pNoted && File_Identity(ComponentDirectory.szCanonical, &now) == IDENTITY_KNOWN && !Same_File(*pNoted, now);
+    return ComponentDirectory.bKnown && File_Identity(ComponentDirectory.szCanonical, &now) == IDENTITY_KNOWN
+        && !Same_File(ComponentDirectory.identity, now);
 }
 
 bool Is_Plain_Directory(const char* szFolder)

@@ -49,6 +49,25 @@ public:
     bool Ok() const { return cLetter != 0; }
     std::string Root() const { return std::string(1, cLetter) + ":"; }      // no backslash
 
+    // Waits (up to 5 s) until the drive is there as every program sees it:
+    // Wine gives a folder the volume serial number of the drive whose root
+    // is nearest above it, from a table of drives that it reads anew now
+    // and then (measured: some 400 ms after the drive is made); until then
+    // the folder has drive C's number under either name. True once the
+    // drive's root has a number of its own.
+    bool Wait_Until_Known() const
+    {
+        for (int i = 0; Ok() && i < 100; ++i)
+        {
+            DWORD dwDrive = 0;
+            DWORD dwC = 0;
+            if (Serial_Of(Root() + "\\", &dwDrive) && Serial_Of("C:\\", &dwC) && dwDrive != dwC)
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
 private:
     struct UnixDrive        // the mount manager's request, Wine 8
     {
@@ -62,6 +81,19 @@ private:
         USHORT device_offset;
         USHORT label_offset;
     };
+
+    static bool Serial_Of(const std::string& sFolder, DWORD* pdwSerial)
+    {
+        HANDLE h = CreateFileA(sFolder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool bOk = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        *pdwSerial = info.dwVolumeSerialNumber;
+        return bOk;
+    }
 
     static bool Define(char cDrive, const char* szUnixPath)
     {

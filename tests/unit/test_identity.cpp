@@ -187,13 +187,7 @@ public:
         bOk = Make_Dirs(dir / "Long Folder Name\\Inner Folder Name") && Make_Dirs(dir / "Target\\Sub\\Deep")
            && Write_File(dir / "Target\\Sub\\Deep\\f.txt", "the user's") && Make_Dirs(dir / "Other")
            && Plant_Unix_Link(dir / "Target", dir / "Link") && drive.Ok() && share.Ok();
-        // Wine gives a folder the volume serial number of the drive whose
-        // root is nearest above it, from a table of drives it reads anew at
-        // most once a second: until it has read the new drive, the folder
-        // has drive C's number, afterwards the new drive's.
-        for (int i = 0; bOk && i < 100 && !Same_Through_Drive(); ++i)
-            Sleep(50);
-        bOk = bOk && Same_Through_Drive();
+        bOk = bOk && drive.Wait_Until_Known();
     }
     ~Aliases() { Remove_Unix_Link(dir / "Link"); }
 
@@ -224,15 +218,6 @@ public:
     const ScratchDir& Dir() const { return dir; }
 
 private:
-    bool Same_Through_Drive() const
-    {
-        FileIdentity direct;
-        FileIdentity through;
-        return File_Identity((dir / "Target").c_str(), &direct) == IDENTITY_KNOWN
-            && File_Identity((drive.Root() + "\\Target").c_str(), &through) == IDENTITY_KNOWN
-            && Same_File(direct, through);
-    }
-
     static void Replace(std::string* ps, const std::string& sWhat, const std::string& sWith)
     {
         size_t n = ps->find(sWhat);
