@@ -495,3 +495,47 @@ TEST(NotedComponent, LeadingElsewhereLosesNothing)
     EXPECT_FALSE(bRemoved);
     EXPECT_TRUE(File_Exists(dir / "Quilan\\Readme.txt")) << "the user's folder lost its file";
 }
+
+// A protected folder whose long form is longer than a path, named in its 8.3
+// form, is held by the folder above it written in its long form: only the
+// 8.3 form of the folder asked about meets it on Windows 95 and 98.
+TEST(ProtectedFolders, AreHeldWhereOnlyTheirShortFormFits)
+{
+    if (!In_Version_Child())
+    {
+        EXPECT_TRUE(Run_This_Test_Under("win98"));
+        EXPECT_TRUE(Run_This_Test_Under("nt40"));
+        return;
+    }
+    ScratchDir dir;
+    const std::string sOuter = dir / ("Outer " + std::string(PATH_SIZE - 60 - dir.Path().size(), 'o'));
+    const std::string sInner = sOuter + "\\Inner " + std::string(100, 'i');
+    ASSERT_GT(sInner.size(), static_cast<size_t>(PATH_SIZE)) << "the long form must not fit";
+    const std::wstring sWideOuter = L"\\\\?\\" + std::wstring(sOuter.begin(), sOuter.end());
+    const std::wstring sWideInner = L"\\\\?\\" + std::wstring(sInner.begin(), sInner.end());
+    ASSERT_TRUE(CreateDirectoryW(sWideOuter.c_str(), nullptr) && CreateDirectoryW(sWideInner.c_str(), nullptr));
+    // The 8.3 form, each alias as its folder lists it.
+    std::string sShort = dir.Path();
+    for (const std::wstring& sWide : { sWideOuter, sWideInner })
+    {
+        WIN32_FIND_DATAW data;
+        HANDLE hFind = FindFirstFileW(sWide.c_str(), &data);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+        FindClose(hFind);
+        std::wstring sAlias = data.cAlternateFileName;
+        sShort += "\\" + std::string(sAlias.begin(), sAlias.end());
+    }
+    bool bOuter;
+    bool bInner;
+    {
+        VariableScope tmp("TMP", sShort);
+        Build_Protected_Folders();
+        bOuter = Is_Protected_Folder(sOuter.c_str());
+        bInner = Is_Protected_Folder(sShort.c_str());
+    }
+    Build_Protected_Folders();
+    RemoveDirectoryW(sWideInner.c_str());
+    RemoveDirectoryW(sWideOuter.c_str());
+    EXPECT_TRUE(bInner) << sShort;
+    EXPECT_TRUE(bOuter) << sOuter << " holds " << sShort;
+}
