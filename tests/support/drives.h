@@ -125,6 +125,28 @@ private:
     char cLetter;
 };
 
+// The prefix's dosdevices\unc folder, where Wine looks up UNC paths, as a
+// path of drive Z; empty when it cannot be told.
+inline std::string Unc_Folder()
+{
+    typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+    UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    char* szUnix = pUnixName ? pUnixName(L"C:\\") : nullptr;       // .../dosdevices/c:/
+    if (!szUnix)
+        return std::string();
+    std::string sDevices = szUnix;
+    HeapFree(GetProcessHeap(), 0, szUnix);
+    size_t nCut = sDevices.rfind("/c:");
+    if (nCut == std::string::npos)
+        return std::string();
+    sDevices = "Z:" + sDevices.substr(0, nCut);
+    for (char& c : sDevices)
+        if (c == '/')
+            c = '\\';
+    return sDevices + "\\unc";
+}
+
 // A network share \\server\share of its own: Wine looks up UNC paths in the
 // prefix's dosdevices\unc folder.
 class FakeShare
@@ -132,24 +154,9 @@ class FakeShare
 public:
     FakeShare() : bMadeUnc(false)
     {
-        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
-        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-        if (!pUnixName)
+        sUnc = Unc_Folder();
+        if (sUnc.empty())
             return;
-        char* szUnix = pUnixName(L"C:\\");          // .../dosdevices/c:/
-        if (!szUnix)
-            return;
-        std::string sDevices = szUnix;
-        HeapFree(GetProcessHeap(), 0, szUnix);
-        size_t nCut = sDevices.rfind("/c:");
-        if (nCut == std::string::npos)
-            return;
-        sDevices = "Z:" + sDevices.substr(0, nCut);
-        for (char& c : sDevices)
-            if (c == '/')
-                c = '\\';
-        sUnc = sDevices + "\\unc";
         bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
         sServer = "sweeptest" + std::to_string(GetCurrentProcessId());
         std::string sShare = sUnc + "\\" + sServer + "\\share";
@@ -185,22 +192,9 @@ public:
     {
         if (Dir_Exists("\\\\localhost\\C$\\"))
             return;
-        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
-        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-        char* szUnix = pUnixName ? pUnixName(L"C:\\") : nullptr;       // .../dosdevices/c:/
-        if (!szUnix)
+        sUnc = Unc_Folder();
+        if (sUnc.empty())
             return;
-        std::string sDevices = szUnix;
-        HeapFree(GetProcessHeap(), 0, szUnix);
-        size_t nCut = sDevices.rfind("/c:");
-        if (nCut == std::string::npos)
-            return;
-        sDevices = "Z:" + sDevices.substr(0, nCut);
-        for (char& c : sDevices)
-            if (c == '/')
-                c = '\\';
-        sUnc = sDevices + "\\unc";
         bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
         bMadeHost = CreateDirectoryA((sUnc + "\\localhost").c_str(), nullptr) != 0;
         if (Plant_Unix_Link("C:\\", sUnc + "\\localhost\\c$"))
