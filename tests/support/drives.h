@@ -182,42 +182,28 @@ private:
     bool bMadeUnc;
 };
 
-// This machine's administrative share \\localhost\C$, which Windows has:
-// Wine reaches it once its prefix's dosdevices\unc\localhost\c$ leads to
-// drive C, which this makes while it lives (when it is not there yet).
+// This machine's administrative share \\localhost\C$, which Windows always
+// has: Wine reaches it once its prefix's dosdevices\unc\localhost\c$ leads
+// to drive C, which this makes when it is not there yet. It stays for the
+// prefix's life, as on Windows: removed while the test program runs, the
+// link's removal now and then took the test program down with it (measured
+// under load: the program ended at once, its output unwritten).
 class LocalAdminShare
 {
 public:
-    LocalAdminShare() : bMadeUnc(false), bMadeHost(false)
+    LocalAdminShare()
     {
-        if (Dir_Exists("\\\\localhost\\C$\\"))
+        if (Ok())
             return;
-        sUnc = Unc_Folder();
+        std::string sUnc = Unc_Folder();
         if (sUnc.empty())
             return;
-        bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
-        bMadeHost = CreateDirectoryA((sUnc + "\\localhost").c_str(), nullptr) != 0;
-        if (Plant_Unix_Link("C:\\", sUnc + "\\localhost\\c$"))
-            sLink = sUnc + "\\localhost\\c$";
-    }
-
-    ~LocalAdminShare()
-    {
-        if (!sLink.empty())
-            Remove_Unix_Link(sLink);
-        if (bMadeHost)
-            RemoveDirectoryA((sUnc + "\\localhost").c_str());
-        if (bMadeUnc)
-            RemoveDirectoryA(sUnc.c_str());
+        CreateDirectoryA(sUnc.c_str(), nullptr);
+        CreateDirectoryA((sUnc + "\\localhost").c_str(), nullptr);
+        Plant_Unix_Link("C:\\", sUnc + "\\localhost\\c$");
     }
 
     bool Ok() const { return Dir_Exists("\\\\localhost\\C$\\Windows"); }
-
-private:
-    std::string sUnc;
-    std::string sLink;
-    bool bMadeUnc;
-    bool bMadeHost;
 };
 
 #endif
