@@ -1,6 +1,5 @@
 #include "end_box.h"
 
-#include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
 #include "regfncs.h"
@@ -36,7 +35,9 @@ bool Component_Directory_Left(bool bListedGone)
 {
     if (DestinationDir[0] == '\0')
         return false;
-    return DestinationShared ? !bListedGone : Find_Anything(DestinationDir);
+    // Asked by its attributes: a listing does not find every folder that is
+    // there (Sysnative, seen from a 32-bit program).
+    return DestinationShared ? !bListedGone : GetFileAttributesA(DestinationDir) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool End_Box_Text(HINSTANCE hInstance, const char* szComponentLeft, const char* szLinkLeft, char* szText,

@@ -89,8 +89,8 @@ enum Left
     LEFT_COMPONENT_DIR,
     LEFT_LINK_FOLDER,
     LEFT_LINK_VALUE,        // the folder the link value names
-    LEFT_WINDOWS,           // all but the listed file and the list: the Windows directory is no component's
-    LEFT_PROGRAM_FILES      // likewise, Program Files (the box names neither)
+    LEFT_WINDOWS,           // the Windows directory, listed file and all: it is no component's
+    LEFT_PROGRAM_FILES      // all but the listed file and the list: Program Files is no component's
 };
 
 struct HostileCase
@@ -118,9 +118,9 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    // Nothing there is removed but the listed file and the list. The
-    // shortcuts point into the component directory, which this run does not
-    // remove: they stay, and nothing the run was to remove is left.
+    // Nothing there is removed, not even the listed file or the list, which
+    // the box then names. The shortcuts point into the component directory,
+    // which this run does not remove: they stay.
     { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 0,
       EXTRA_NONE, LEFT_WINDOWS },
     // The link step leaves a protected folder alone; the component still goes.
@@ -322,9 +322,7 @@ protected:
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
                                    Windows_Folder() + "\\Sweepnet Listed.txt"));
-            // The component's own list there goes last, as its record.
-            extraFiles.push_back(Windows_Folder() + "\\Sweepnet.RML");
-            ASSERT_TRUE(Write_File(extraFiles.back(), "Sweepnet Listed.txt\r\n"));
+            ASSERT_NO_FATAL_FAILURE(Plant(Windows_Folder() + "\\Sweepnet.RML", "Sweepnet Listed.txt\r\n"));
             extraFiles.push_back(Windows_Folder() + "\\Sweepnet Listed.txt");
             ASSERT_TRUE(Write_File(extraFiles.back(), "listed"));
         }
@@ -489,6 +487,8 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
         sMessage = Not_All_Removed(Fixture_Link_Dir(options));
     else if (c.left == LEFT_LINK_VALUE)
         sMessage = Not_All_Removed(Link_Value(c.link));
+    else if (c.left == LEFT_WINDOWS)
+        sMessage = Not_All_Removed(Windows_Folder());
     EXPECT_EQ(sMessage, box.Message());
     EXPECT_EQ(1, box.Button_Count());
 
@@ -505,8 +505,8 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     else if (c.left == LEFT_WINDOWS)
     {
         Expect_Pauses(run, c.dwPauses);
-        EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt")) << "the listed file is left";
-        EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet.RML")) << "the list is left";
+        EXPECT_TRUE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt"))
+            << "the Windows directory loses nothing, listed or not";
         FixtureOptions rest = options;
         rest.bLinkFolder = false;
         Expect_Listed_Removed(rest);

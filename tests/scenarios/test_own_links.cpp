@@ -199,7 +199,7 @@ TEST_P(OwnLinks, GoWithEveryLevelAndTheBoxSaysWhatStays)
         else if (p.eKind == Planted::URL)
             ASSERT_TRUE(Write_File(sPath, OtherBytes)) << sPath;
         else
-            ASSERT_TRUE(Write_File(sPath, std::string("L\0\0\0not a shell link", 22))) << sPath;
+            ASSERT_TRUE(Write_File(sPath, std::string("L\0\0\0not a shell link", 20))) << sPath;
         others.push_back(sPath);
     }
     if (c.bProgramsUnlisted)

@@ -6,7 +6,8 @@
 // uninstall through the uninstall entry takes the listed files, the link folder,
 // the classes, keys and entries, and the list last; the folder stays with
 // everything in it that is not listed, and nothing of the component is
-// left for the box to name.
+// left for the box to name. The Windows directory keeps even the listed
+// files, and the box says where they are.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ struct SharedCase
     std::vector<const char*> others;    // files of others in it, planted when missing
     const char* szOtherLocation;        // another program's InstallLocation below it, or null
     const char* szOtherProduct;         // the maker's other product's InstallPath below it, or null
+    bool bWindowsTree = false;          // in the Windows directory: not even the listed files go
 };
 
 void PrintTo(const SharedCase& c, std::ostream* os)
@@ -103,7 +105,8 @@ const SharedCase SharedCases[] = {
       { "Trainer\\Trainer.exe", "My Notes.txt" }, nullptr, nullptr },
     { "below_the_documents", [] { return std::string(DocumentsFolder) + "\\Work"; },
       { "Letter.doc", "Drafts\\Plan.doc" }, nullptr, nullptr },
-    { "system_drivers", [] { return System_Folder() + "\\drivers"; }, { "Sweepnet Canary.sys" }, nullptr, nullptr },
+    { "system_drivers", [] { return System_Folder() + "\\drivers"; }, { "Sweepnet Canary.sys" }, nullptr, nullptr,
+      true },
     // Only the maker's key says that Zerovo is another game's folder.
     { "maker_folder_with_another_game", [] { return Current_Version_Value("ProgramFilesDir", false) + "\\Kelvarin"; },
       { "Zerovo\\Zerovo.exe", "Zerovo\\Saves\\Slot1.sav" }, nullptr, "Zerovo\\Zerovo.exe" },
@@ -257,13 +260,22 @@ TEST_P(SharedFolder, LosesOnlyTheListedFiles)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(Uninstalled, box.Message());
+    EXPECT_EQ(c.bWindowsTree ? Not_All_Removed(sFolder) : std::string(Uninstalled), box.Message());
     EXPECT_EQ(1, box.Button_Count());
     // Only the link folder's pause: no folder above the component is looked at.
     Expect_Pauses(run, 1000);
 
-    // The folder as it was before the install; the component is gone.
-    EXPECT_EQ(Lines(before), Lines(Tree_Of(sFolder))) << sFolder;
+    // The folder as it was before the install; the component is gone, but
+    // from the Windows tree, which keeps the listed files and the list.
+    std::vector<std::string> expected = before;
+    if (c.bWindowsTree)
+    {
+        expected.push_back(File_Line(sFolder + "\\Sweepnet.RML", "Sweepnet.RML"));
+        for (const std::string& sName : options.listedFiles)
+            expected.push_back(File_Line(sFolder + "\\" + sName, sName));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Lines(expected), Lines(Tree_Of(sFolder))) << sFolder;
     Expect_Listed_Removed(options);
     if (c.szOtherLocation)
     {
