@@ -175,6 +175,11 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
             const char* pLast = Last_Occurrence(szDestinationDir, '\\');
             Copy_Text(InstallPathName, sizeof(InstallPathName), pLast ? pLast + 1 : szDestinationDir);
             Cut_At_Last_Backslash(szDestinationDir);
+            // A file in the root of a drive: the folder is the root, not the
+            // drive's current directory that "C:" would name.
+            if (Levels_Below_Root(szDestinationDir) == 0 && Last_Character(szDestinationDir)
+                && *Last_Character(szDestinationDir) == ':')
+                Append_Backslash(szDestinationDir);
             Make_Canonical(szDestinationDir);
             // Installed into a folder that others use too (Program Files,
             // another program's folder, the user's documents), or reached
