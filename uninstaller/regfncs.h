@@ -45,8 +45,8 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 extern const char ShellFoldersKey[];
 // The Programs folder of the Start menu ("Common Programs" below
 // HKEY_LOCAL_MACHINE on NT, "Programs" below HKEY_CURRENT_USER on 95 and 98)
-// into szProgramsFolder, slashes taken as backslashes; empty when the value
-// is missing, too long, or no Is_Start_Menu_Path.
+// into szProgramsFolder, slashes taken as backslashes (Start_Menu_Folder);
+// empty when neither the value nor the shell gives one.
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 // Sets the product's "Usage" to the number of its key's subkeys, and
 // *pnUsage to that number; changes nothing when the key cannot be opened or
@@ -62,15 +62,33 @@ void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
 // other text as it was read.
 void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestinationDir)[PATH_SIZE],
                        char (&szLinkDir)[PATH_SIZE]);
+// The name of the file that the registration tool's "InstallPath" names,
+// when Get_Install_Paths found it there; else empty.
+extern char InstallPathName[PATH_SIZE];
+// The registration tool's file name.
+extern const char RegistrationToolName[];
+// True for the name of one of the component's own programs, letter case
+// aside: Hopstart.exe, Sweepnet.exe and Signup.exe, the registration tool.
+// No other program is ever called so in the component directory.
+bool Is_Component_Program(const char* szName);
 
 // --- the Start menu (regfncs_startmenu.cpp)
+// The Start-menu value szName ("Programs", "Start Menu", "Common Programs"
+// or "Common Start Menu") of Shell Folders below hRoot, in the program's
+// own view, into szPath when it is an Is_Start_Menu_Path; where it is
+// missing (or the key is), the shell's own answer for the same folder
+// (SHGetSpecialFolderLocation, looked up at run time), which only counts as
+// an Is_Start_Menu_Path too. False, with szPath empty, when neither gives one.
+bool Start_Menu_Folder(HKEY hRoot, const char* szName, char (&szPath)[PATH_SIZE]);
 // True for an absolute path at least two levels below its root, as the
 // value of a Start-menu folder must be to count.
 bool Is_Start_Menu_Path(const char* szPath);
 // True for a link folder that the link step acts on: an absolute path at or
 // below a Start-menu folder, one of the "Programs", "Start Menu",
 // "Common Programs" and "Common Start Menu" values of HKEY_LOCAL_MACHINE and
-// HKEY_CURRENT_USER, in every registry view there is. Traces why not.
+// HKEY_CURRENT_USER, in every registry view there is (where one is missing
+// in the program's own view, the shell's folder: Start_Menu_Folder). Traces
+// why not.
 bool Is_Own_Link_Folder(const char* szLinkDir);
 // The passes of Remove_LNK_Files for a link folder that does not lie below
 // the Programs folder (unknown, or another one): its levels below the
@@ -171,19 +189,20 @@ unsigned Link_Depth(const char* szProgramsFolder, const char* szLinkDir);
 // included, stays as it is. False, with szResolved empty, when szPath is
 // longer than a path.
 bool Resolve_Dots(const char* szPath, char (&szResolved)[PATH_SIZE]);
-// Deletes the component's own shortcuts in szLinkDir (the sequence gives
-// it only a link folder that Is_Own_Link_Folder accepts) and removes it
-// when nothing else is in it; then, for each further pass, removes the
-// folder above when it holds nothing but dot entries, deleting no file of
-// it, and last the next folder up the same way after a wait of
-// LINK_TOP_PAUSE_MS. The first level that stays ends the walk; a missing one
-// is passed over. A link folder that holds anything not the component's,
-// every protected folder, and the component directory and the folders
-// above it stay (their shortcuts of the component's go all the same).
-// Passes over a link folder that is not an absolute path. True when
-// nothing of the component is left in the link folder: it is gone, or it
-// stays as others' (or protected) with no shortcut of the component's in it.
-bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
+// Deletes the component's own shortcuts (Is_Component_Shortcut) in
+// szLinkDir (the sequence gives it only a link folder that
+// Is_Own_Link_Folder accepts), in each level above it that a further pass
+// visits, and in the top, the next folder up; each such level goes when
+// nothing but dot entries is left in it, the top after a wait of
+// LINK_TOP_PAUSE_MS. A missing level is passed over. Every protected
+// folder, and the component directory and the folders above it, stay
+// (their shortcuts of the component's go all the same, but for a protected
+// top, which is left whole). Passes over a link folder that is not an
+// absolute path. szLeftIn: the first level, from the link folder up, that
+// stands with something the run was to remove (a shortcut of the
+// component's that could not go, or a level not kept that held the
+// component's shortcuts); empty when there is none, and then true.
+bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeftIn)[PATH_SIZE]);
 
 // --- the component's shortcuts (regfncs_shortcuts.cpp; the parse is
 // linkparse.cpp's)
@@ -191,20 +210,36 @@ bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations);
 // into szTarget; false, with it empty, when the file cannot be read or is
 // no shell link with a target path.
 bool Read_Shortcut_Target(const char* szFile, char (&szTarget)[PATH_SIZE]);
-// True for a target that the run removes: with "." and ".." resolved, in
-// DestinationDir or below it when that is removed as a tree, or a file
-// directly in it that UnlinkFiles lists when it is shared
-// (DestinationShared); full paths, long and 8.3 forms, case ignored.
+// True for a target that the run removes, or that a moved install left:
+// with "." and ".." resolved, in DestinationDir or below it when that is
+// removed as a tree, or a file that a listed line names there when it is
+// shared (DestinationShared); and anywhere, a target that no longer exists
+// whose last components are a listed line or whose name is one of the
+// component's programs (Is_Component_Program). Full paths, long and 8.3
+// forms, case ignored.
 bool Is_Component_Target(const char* szTarget);
 // True for a file whose name ends with .lnk (and names no device) that
 // Read_Shortcut_Target reads and whose target Is_Component_Target; a file
 // that cannot be read is not the component's.
 bool Is_Component_Shortcut(const char* szFile);
 
-// Deletes each listed file: the last component of its name in its entry's
-// directory, only when a listing of that directory shows it (or cannot
-// tell). False when szDir is empty or there is no entry; else true.
-bool Remove_Program_Files(const char* szDir);
+// True for a listed line that names a file below the list's folder: no
+// drive, root or stream, no component empty or of nothing but dots and
+// blanks ("..", which would climb out), no trailing separator.
+bool Is_Relative_Below(const char* szLine);
+// The file that the listed line szLine names below szDir, slashes as
+// backslashes, into szPath; false, with szPath empty, when it is no
+// Is_Relative_Below line or does not fit.
+bool Listed_File_Path(const char* szDir, const char* szLine, char (&szPath)[PATH_SIZE]);
+// Deletes each listed file as its line names it below its entry's
+// directory (Listed_File_Path; a line that climbs out stays, traced), only
+// when a listing of its folder shows it (or cannot tell); the list file's
+// own line is passed over. For a component directory removed file by file
+// (DestinationShared) then the folders the lines imply, each when empty,
+// deepest first, and last the list file, once nothing it names is left.
+// *pbAllGone (when given): no listed file, nor in that case the list,
+// stays. False when szDir is empty or there is no entry; else true.
+bool Remove_Program_Files(const char* szDir, bool* pbAllGone = nullptr);
 // Removes szDir and each folder above it while a level holds no blocking
 // entry (one whose attribute word has a bit beside FILE_ATTRIBUTE_DIRECTORY),
 // stopping at a protected folder or a drive. False for an empty text.

@@ -12,6 +12,11 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "findfile.h"
 #include "listparse.h"
 #include "paths.h"
@@ -55,9 +60,23 @@ BOOL Delete_File_Traced(const char* szStep, const char* szPath)
     BOOL bDeleted = DeleteFileA(szPath);
     DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
     TRACE("%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted), static_cast<unsigned long>(dwError));
+    SetLastError(dwError);
     return bDeleted;
 }
 
+namespace {
+
+// What a folder's listing shows, dot entries apart.
+enum FolderContents
+{
+    FOLDER_NOT_LISTED,      // the pattern does not fit, or the listing cannot start
+    FOLDER_EMPTY,           // no entry that counts
+    FOLDER_HOLDS            // at least one entry that counts
+};
+
+// Lists szFolder and tells whether it holds an entry for which Counts is
+// true; entries whose names begin with a dot never count. szStep names the
+// step in the trace of a pattern that does not fit.
 FolderContents Inspect_Folder(const char* szStep, const char* szFolder, bool (*Counts)(const ListedEntry&))
 {
     char szPattern[PATH_SIZE];
@@ -77,13 +96,6 @@ FolderContents Inspect_Folder(const char* szStep, const char* szFolder, bool (*C
     List_Close(hList);
     return bHolds ? FOLDER_HOLDS : FOLDER_EMPTY;
 }
-
-bool Is_Any_Entry(const ListedEntry&)
-{
-    return true;
-}
-
-namespace {
 
 // An entry that keeps a parent directory of the component in place: one
 // with an attribute bit beside FILE_ATTRIBUTE_DIRECTORY (a plain file lists
@@ -331,8 +343,106 @@ bool Remove_Component_Directory(char* szDir)
     return true;
 }
 
-bool Remove_Program_Files(const char* szDir)
+bool Is_Relative_Below(const char* szLine)
 {
+    if (!szLine || szLine[0] == '\0' || Is_Separator(szLine[0]))
+        return false;
+    // Component by component: none empty, none of dots and blanks alone
+    // (".", "..", and what Windows reads as them), no drive or stream.
+    const char* p = szLine;
+    while (*p != '\0')
+    {
+        bool bPlain = false;
+        const char* pStart = p;
+        for (; *p != '\0' && !Is_Separator(*p); p = Next_Character(p))
+        {
+            if (*p == ':')
+                return false;
+            bPlain = bPlain || (*p != '.' && *p != ' ');
+        }
+        if (p == pStart || !bPlain)
+            return false;
+        if (*p != '\0' && *++p == '\0')
+            return false;   // a trailing separator names a folder
+    }
+    return true;
+}
+
+bool Listed_File_Path(const char* szDir, const char* szLine, char (&szPath)[PATH_SIZE])
+{
+    char szRelative[PATH_SIZE];
+    if (!Is_Relative_Below(szLine) || !Copy_Text(szRelative, sizeof(szRelative), szLine)
+        || !Join_Path(szPath, sizeof(szPath), szDir, szRelative))
+    {
+        szPath[0] = '\0';
+        return false;
+    }
+    Use_Backslashes(szPath);
+    return true;
+}
+
+namespace {
+
+// A deletion that found nothing to delete: the file is gone all the same.
+bool Is_Missing_Error(DWORD dwError)
+{
+    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+}
+
+// The folders that the listed paths imply below szDir (their folder
+// parts and every folder between), deepest first, each once.
+class ImpliedFolders
+{
+public:
+    // The folders of szPath, a listed file's path that begins with szDir.
+    void Add(const char* szDir, const char* szPath)
+    {
+        size_t nDir = strlen(szDir);
+        for (const char* p = szPath + nDir; *p != '\0'; p = Next_Character(p))
+            if (*p == '\\')
+            {
+                std::string sFolder(szPath, static_cast<size_t>(p - szPath));
+                std::string sKey = sFolder;
+                Upper_Case(&sKey[0]);
+                if (keys.insert(sKey).second)
+                    folders.push_back(sFolder);
+            }
+    }
+
+    // Removes each of them that is empty, deepest first; a protected folder
+    // and a link to a folder (removed under Wine, it would take its target)
+    // stay.
+    void Remove_Empty()
+    {
+        std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+            return Levels_Below_Root(a.c_str()) > Levels_Below_Root(b.c_str());
+        });
+        for (const std::string& sFolder : folders)
+        {
+            const char* szFolder = sFolder.c_str();
+            DWORD dwAttributes = GetFileAttributesA(szFolder);
+            if (dwAttributes == INVALID_FILE_ATTRIBUTES)
+                continue;
+            if (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                TRACE("Remove_Program_Files -- %s is a link, not removed.", szFolder);
+            else if (Is_Protected_Folder(szFolder))
+                TRACE("Remove_Program_Files -- %s is or holds a protected folder; not removed.", szFolder);
+            else
+                TRACE("Remove_Program_Files -- rmdir(%s) = %d.", szFolder, Outcome(RemoveDirectoryA(szFolder)));
+        }
+    }
+
+private:
+    std::set<std::string> keys;         // upper case
+    std::vector<std::string> folders;
+};
+
+} // namespace
+
+bool Remove_Program_Files(const char* szDir, bool* pbAllGone)
+{
+    if (pbAllGone)
+        *pbAllGone = true;
     if (!szDir || szDir[0] == '\0' || !UnlinkFiles || UnlinkFiles->nUsed <= 0 || !UnlinkFiles->pEntries)
         return false;
 
@@ -340,18 +450,23 @@ bool Remove_Program_Files(const char* szDir)
     // directory, and each lookup of a missing name can read the whole
     // directory; only names that a listing shows there go to DeleteFileA.
     DirectoryNames names;
+    ImpliedFolders implied;
+    bool bAllGone = true;
     // The entries share their directory: it is asked about once.
     char szAsked[PATH_SIZE] = "";
     bool bKept = false;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
         FileEntry& file = UnlinkFiles->pEntries[i];
-        Append_Backslash(file.szDirectory);
-        if (!Ends_With_Backslash(file.szDirectory))
+        // A path that leaves the directory names no file of the component's.
+        if (!Is_Relative_Below(file.szFileName))
         {
-            TRACE("Remove_Program_Files -- directory too long, skipped: %s.", file.szDirectory);
+            TRACE("Remove_Program_Files -- %s is not a path below its directory, stays.", file.szFileName);
             continue;
         }
+        // The component's own record goes last, once all it lists is gone.
+        if (lstrcmpiA(file.szFileName, UninstallListName) == 0)
+            continue;
         if (lstrcmpA(szAsked, file.szDirectory) != 0)
         {
             Copy_Text(szAsked, sizeof(szAsked), file.szDirectory);
@@ -360,22 +475,48 @@ bool Remove_Program_Files(const char* szDir)
         if (bKept)
         {
             TRACE("Remove_Program_Files -- %s keeps its files, skipped: %s.", file.szDirectory, file.szFileName);
+            bAllGone = false;
             continue;
         }
-
-        // Only the last component of the file name counts.
+        Append_Backslash(file.szDirectory);
         char szPath[PATH_SIZE];
-        if (!Join_Directory_And_Name(szPath, sizeof(szPath), file.szDirectory, file.szFileName))
+        if (!Ends_With_Backslash(file.szDirectory)
+            || !Listed_File_Path(file.szDirectory, file.szFileName, szPath))
         {
             TRACE("Remove_Program_Files -- path too long, skipped: %s%s.", file.szDirectory, file.szFileName);
+            bAllGone = false;
             continue;
         }
+        if (DestinationShared)
+            implied.Add(file.szDirectory, szPath);
         TRACE("Remove_Program_Files -- unlink = %s.", szPath);
         if (!names.May_Exist(szPath))
             TRACE("Remove_Program_Files -- %s is not in its directory.", szPath);
         else if (Delete_File_Traced("Remove_Program_Files", szPath))
             names.Forget(szPath);
+        else if (!Is_Missing_Error(GetLastError()))
+            bAllGone = false;
     }
+
+    // Removed file by file, the folder keeps all that is not listed: the
+    // folders the list implies go when they are empty, and the list itself
+    // when nothing it names is left.
+    if (DestinationShared)
+    {
+        implied.Remove_Empty();
+        char szList[PATH_SIZE];
+        if (!bAllGone)
+            TRACE("Remove_Program_Files -- a listed file stays, and so does %s.", UninstallListName);
+        else if (!Join_Path(szList, sizeof(szList), szDir, UninstallListName))
+        {
+            TRACE("Remove_Program_Files -- path too long, skipped: %s\\%s.", szDir, UninstallListName);
+            bAllGone = false;
+        }
+        else if (!Delete_File_Traced("Remove_Program_Files", szList) && !Is_Missing_Error(GetLastError()))
+            bAllGone = false;
+    }
+    if (pbAllGone)
+        *pbAllGone = bAllGone;
     return true;
 }
 

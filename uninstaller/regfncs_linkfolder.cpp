@@ -29,11 +29,18 @@ bool Is_Kept_Link_Level(const char* szFolder)
     return Is_Protected_Or_Holds(szFolder, DestinationDir);
 }
 
+// What one level of the link folder held, as its shortcuts were sorted.
+struct LevelShortcuts
+{
+    bool bOthers = false;       // something not the component's stays: a file, a subfolder, a name too long
+    bool bOwn = false;          // a shortcut of the component's was in it
+    bool bOwnLeft = false;      // one of them could not be deleted
+};
+
 // Deletes the component's own shortcuts in szFolder (Is_Component_Shortcut)
 // and leaves everything else: other files, subfolders (not descended into)
-// and names too long to handle. *pbOthers: something not the component's
-// stays; *pbLeft: a shortcut of the component's could not be deleted.
-void Delete_Own_Shortcuts(const char* szFolder, bool* pbOthers, bool* pbLeft)
+// and names too long to handle.
+void Delete_Own_Shortcuts(const char* szFolder, LevelShortcuts* pLevel)
 {
     char szPattern[PATH_SIZE];
     if (!Join_Path(szPattern, sizeof(szPattern), szFolder, "*.*"))
@@ -53,18 +60,19 @@ void Delete_Own_Shortcuts(const char* szFolder, bool* pbOthers, bool* pbLeft)
         if (!Join_Directory_And_Name(szEntry, sizeof(szEntry), szPattern, entry.szName))
         {
             TRACE("Remove_LNK_Files -- path too long, skipped: %s\\%s.", szFolder, entry.szName);
-            *pbOthers = true;
+            pLevel->bOthers = true;
         }
         else if ((entry.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) || !Is_Component_Shortcut(szEntry))
         {
             TRACE("Remove_LNK_Files -- not the component's, stays: %s.", szEntry);
-            *pbOthers = true;
+            pLevel->bOthers = true;
         }
         else
         {
+            pLevel->bOwn = true;
             TRACE("Remove_LNK_Files -- unlink = %s.", szEntry);
             if (!Delete_File_Traced("Remove_LNK_Files", szEntry))
-                *pbLeft = true;
+                pLevel->bOwnLeft = true;
         }
     } while (List_Next(hList, &entry) == 0);
     List_Close(hList);
@@ -81,57 +89,52 @@ bool Link_Level_Exists(const char* szFolder)
     return true;
 }
 
-// The link folder itself, the first pass of the walk: the component's own
-// shortcuts in it go, and the folder with them when nothing else is in it
-// and it is no kept level. False when it is still there: every folder above
-// it then holds it. *pbLeft: something of the component stays in it (a
-// shortcut that could not be deleted, or a folder of nothing but the
-// component's that could not be removed).
-bool Empty_Link_Folder(const char* szFolder, bool* pbLeft)
+// A level of the link folder: the link folder, a level above it that a
+// pass visits, or the top, the level above the last pass. The component's
+// own shortcuts in it go, and the level with them when nothing but dot
+// entries is left in it and it is no kept level; the top goes only after
+// LINK_TOP_PAUSE_MS. A kept top is the Start menu's own (the Programs
+// folder above a link folder directly below it): nothing in it is touched.
+// False when the level is still there: every folder above it then holds
+// it. *pbNamed: the level stands with something in it that the run was to
+// remove: a shortcut of the component's that could not be deleted, or,
+// when it is not kept, the level itself, which held the component's
+// shortcuts or nothing else.
+bool Empty_Link_Level(const char* szFolder, bool bTop, bool* pbNamed)
 {
+    *pbNamed = false;
     if (!Link_Level_Exists(szFolder))
         return true;
     bool bKept = Is_Kept_Link_Level(szFolder);
-    if (bKept)
-        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; only the component's shortcuts go.", szFolder);
-    bool bOthers = false;
-    Delete_Own_Shortcuts(szFolder, &bOthers, pbLeft);
-    if (bKept || bOthers)
+    if (bKept && bTop)
     {
+        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
         TRACE("Remove_LNK_Files -- rmdir( %s ) = -1.", szFolder);
         return false;
     }
+    LevelShortcuts level;
+    Delete_Own_Shortcuts(szFolder, &level);
+    if (bKept || level.bOthers || level.bOwnLeft)
+    {
+        if (bKept)
+            TRACE("Remove_LNK_Files -- %s is or holds a protected folder; only the component's shortcuts go.", szFolder);
+        TRACE("Remove_LNK_Files -- rmdir( %s ) = -1.", szFolder);
+        *pbNamed = level.bOwnLeft || (!bKept && level.bOwn);
+        return false;
+    }
+    if (bTop)
+        Sleep(LINK_TOP_PAUSE_MS);
     BOOL bRemoved = RemoveDirectoryA(szFolder);
     TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, Outcome(bRemoved));
-    if (!bRemoved)
-        *pbLeft = true;
+    *pbNamed = !bRemoved;
     return bRemoved != FALSE;
-}
-
-// A level above the link folder is the maker's group, which other programs
-// may share: none of its files is deleted, and it goes only when nothing but
-// dot entries is left in it (or it cannot be listed: the removal succeeds
-// only on an empty folder). The top level goes after LINK_TOP_PAUSE_MS.
-// False when it is still there.
-bool Remove_Empty_Link_Level(const char* szFolder, bool bTop)
-{
-    int nOutcome = -1;
-    if (Is_Kept_Link_Level(szFolder))
-        TRACE("Remove_LNK_Files -- %s is or holds a protected folder; not removed.", szFolder);
-    else if (Inspect_Folder("Remove_LNK_Files", szFolder, Is_Any_Entry) != FOLDER_HOLDS)
-    {
-        if (bTop)
-            Sleep(LINK_TOP_PAUSE_MS);
-        nOutcome = Outcome(RemoveDirectoryA(szFolder));
-    }
-    TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, nOutcome);
-    return nOutcome == 0;
 }
 
 } // namespace
 
-bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
+bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations, char (&szLeftIn)[PATH_SIZE])
 {
+    szLeftIn[0] = '\0';
     if (!szLinkDir || szLinkDir[0] == '\0')
         return true;
 
@@ -147,28 +150,28 @@ bool Remove_LNK_Files(const char* szLinkDir, unsigned nIterations)
     if (!Copy_Text(szFolder, sizeof(szFolder), szLinkDir))
     {
         TRACE("Remove_LNK_Files -- link folder too long, skipped: %s.", szLinkDir);
-        return false;
+        return true;
     }
 
-    // The link folder loses the component's shortcuts; the levels above
-    // it, one a pass and then the top, only go when they are empty. A level
-    // that stays ends the walk: it keeps every folder above it in use. A
-    // level that is missing is passed over.
-    bool bLeft = false;
-    for (unsigned nPass = 0; nPass < nIterations; ++nPass)
+    // Each level loses the component's shortcuts, whatever stays below it:
+    // a shortcut of the component's one level up (beside the link folder)
+    // is as dead as those in it. A level that stays keeps every folder
+    // above it in use. A level that is missing is passed over.
+    for (unsigned nPass = 0; nPass <= nIterations; ++nPass)
     {
-        TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
-        TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
-        bool bGone = nPass == 0 ? Empty_Link_Folder(szFolder, &bLeft)
-                                : !Link_Level_Exists(szFolder) || Remove_Empty_Link_Level(szFolder, false);
-        if (!bGone)
+        bool bTop = nPass == nIterations;
+        if (!bTop)
         {
-            TRACE("Remove_LNK_Files -- %s stays; the folders above it are left alone.", szFolder);
-            return !bLeft;
+            TRACE("Remove_LNK_Files -- nIterations = %d.", static_cast<int>(nIterations - nPass));
+            TRACE("Remove_LNK_Files -- szLinkDir   = %s.", szLinkDir);
         }
-        Cut_At_Last_Backslash(szFolder);
+        bool bNamed = false;
+        if (!Empty_Link_Level(szFolder, bTop, &bNamed))
+            TRACE("Remove_LNK_Files -- %s stays; the folders above it stay too.", szFolder);
+        if (bNamed && szLeftIn[0] == '\0')
+            Copy_Text(szLeftIn, sizeof(szLeftIn), szFolder);
+        if (!bTop)
+            Cut_At_Last_Backslash(szFolder);
     }
-    Remove_Empty_Link_Level(szFolder, true);
-    return true;
+    return szLeftIn[0] == '\0';
 }
-

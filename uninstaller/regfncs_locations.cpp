@@ -16,6 +16,8 @@
 
 char DestinationDir[PATH_SIZE];
 bool DestinationShared;
+char InstallPathName[PATH_SIZE];
+const char RegistrationToolName[] = "Signup.exe";
 
 const char MakerKey[] = "SOFTWARE\\Kelvarin\\";
 const char ShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -54,6 +56,10 @@ void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
     Copy_Text(szLinkDir, sizeof(szLinkDir), szFull);
 }
 
+// The component's programs: the launcher, the uninstaller, and the
+// registration tool that shares their directory.
+const char* const ComponentPrograms[] = { "Hopstart.exe", "Sweepnet.exe", RegistrationToolName };
+
 // The component directory in its canonical form, so that every later step
 // and the end box see the one spelling of it; a text that has none (another
 // machine's share, a device) stays as it was read, and every step that
@@ -80,6 +86,14 @@ bool Is_Through_Link(const char* szDir)
 
 } // namespace
 
+bool Is_Component_Program(const char* szName)
+{
+    for (const char* szProgram : ComponentPrograms)
+        if (lstrcmpiA(szName, szProgram) == 0)
+            return true;
+    return false;
+}
+
 bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PATH_SIZE],
                       char (&szKeyPath)[PATH_SIZE])
 {
@@ -101,19 +115,14 @@ bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PA
 
 void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE])
 {
-    szProgramsFolder[0] = '\0';
-    HKEY hRoot = TheWindowsVersion.bWinNT ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    const char* szValue = TheWindowsVersion.bWinNT ? "Common Programs" : "Programs";
-    HKEY hKey;
-    if (RegOpenKeyExA(hRoot, ShellFoldersKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return;
-    Read_Path_Value(hKey, szValue, szProgramsFolder, FULL_VALUE_ENDS_WITH_TERMINATOR);
-    RegCloseKey(hKey);
-    // A value that is a root, relative, or too near its root (as "C:\",
-    // "\" or "C:" read, or a number read as text) counts as missing: the
-    // link folder's walk goes up from below it, and would reach far above.
-    if (!Is_Start_Menu_Path(szProgramsFolder))
-        szProgramsFolder[0] = '\0';
+    // A value that is a root, relative, or too near its root (as "C:\\",
+    // "\\" or "C:" read, or a number read as text) names no Programs folder:
+    // the link folder's walk goes up from below it, and would reach far
+    // above. Where the value is missing the shell tells.
+    if (TheWindowsVersion.bWinNT)
+        Start_Menu_Folder(HKEY_LOCAL_MACHINE, "Common Programs", szProgramsFolder);
+    else
+        Start_Menu_Folder(HKEY_CURRENT_USER, "Programs", szProgramsFolder);
 }
 
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage)
@@ -150,6 +159,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 {
     szDestinationDir[0] = '\0';
     szLinkDir[0] = '\0';
+    InstallPathName[0] = '\0';
     DestinationShared = false;
     char szKey[PATH_SIZE];
     if (!Product_Key_Path(hInstance, idProduct, nullptr, szKey))
@@ -162,7 +172,14 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
     {
         if (Find_Anything(szDestinationDir))
         {
+            const char* pLast = Last_Occurrence(szDestinationDir, '\\');
+            Copy_Text(InstallPathName, sizeof(InstallPathName), pLast ? pLast + 1 : szDestinationDir);
             Cut_At_Last_Backslash(szDestinationDir);
+            // A file in the root of a drive: the folder is the root, not the
+            // drive's current directory that "C:" would name.
+            if (Levels_Below_Root(szDestinationDir) == 0 && Last_Character(szDestinationDir)
+                && *Last_Character(szDestinationDir) == ':')
+                Append_Backslash(szDestinationDir);
             Make_Canonical(szDestinationDir);
             // Installed into a folder that others use too (Program Files,
             // another program's folder, the user's documents), or reached

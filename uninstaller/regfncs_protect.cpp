@@ -80,7 +80,8 @@ enum SourceKind
     SOURCE_VARIABLE,        // the variable szName, followed by the variable szThen when given
     SOURCE_VALUE,           // the value szName of the key
     SOURCE_EVERY_VALUE,     // every value of the key; its name says how far it reaches
-    SOURCE_SUBKEY_VALUE     // the value szName of each subkey, the component's own left out
+    SOURCE_SUBKEY_VALUE,    // the value szName of each subkey, the component's own left out
+    SOURCE_START_MENU       // the Start-menu value szName, or the shell's folder where it is missing
 };
 
 // How a text names its folder.
@@ -141,6 +142,10 @@ const ProtectedSource Sources[] = {
     { SOURCE_VALUE, HKLM, ALL_VIEWS, PROGRAM_FILES_KEY, "CommonW6432Dir", nullptr, FORM_FOLDER, REACH_UP, "shared components" },
     { SOURCE_EVERY_VALUE, HKLM, ALL_VIEWS, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the shell's folders" },
     { SOURCE_EVERY_VALUE, HKCU, OWN_VIEW, ShellFoldersKey, nullptr, nullptr, FORM_FOLDER, REACH_UP, "the user's folders" },
+    { SOURCE_START_MENU, HKLM, OWN_VIEW, nullptr, "Common Programs", nullptr, FORM_FOLDER, REACH_START_MENU, "the Start menu" },
+    { SOURCE_START_MENU, HKLM, OWN_VIEW, nullptr, "Common Start Menu", nullptr, FORM_FOLDER, REACH_START_MENU, "the Start menu" },
+    { SOURCE_START_MENU, HKCU, OWN_VIEW, nullptr, "Programs", nullptr, FORM_FOLDER, REACH_START_MENU, "the Start menu" },
+    { SOURCE_START_MENU, HKCU, OWN_VIEW, nullptr, "Start Menu", nullptr, FORM_FOLDER, REACH_START_MENU, "the Start menu" },
     { SOURCE_EVERY_VALUE, HKLM, ALL_VIEWS, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the shell's folders" },
     { SOURCE_EVERY_VALUE, HKCU, OWN_VIEW, USER_SHELL_FOLDERS_KEY, nullptr, nullptr, FORM_EXPAND, REACH_UP, "the user's folders" },
     { SOURCE_VALUE, HKLM, ALL_VIEWS, PROFILE_LIST_KEY, "ProfilesDirectory", nullptr, FORM_EXPAND, REACH_UP, "users' profiles" },
@@ -428,6 +433,11 @@ void ProtectedFolders::Add_Sources(const ProtectedSource* pSources, int nSources
             DWORD nThen = GetEnvironmentVariableA(source.szThen, szPath + nLength, sizeof(szPath) - nLength);
             nLength = nThen > 0 && nThen < sizeof(szPath) - nLength ? nLength + nThen : 0;
         }
+        break;
+    case SOURCE_START_MENU:
+        if (!Start_Menu_Folder(source.hRoot, source.szName, szPath))
+            return;
+        nLength = static_cast<DWORD>(strlen(szPath));
         break;
     default:
         for (int i = 0; i < (source.eViews == ALL_VIEWS ? nViews : 1); ++i)

@@ -1,9 +1,10 @@
 // The component's own shortcuts. A link folder value may name a folder that
 // others use too (another program's group, the Programs folder itself), so
-// the link step deletes only the shortcuts whose target the run removes:
-// anything in a component directory removed as a tree, or a listed file
-// directly in one removed file by file. Every other file, a shortcut that
-// cannot be read among them, is someone else's.
+// the link step deletes only the shortcuts whose target the run removes
+// (anything in a component directory removed as a tree, or a listed file in
+// one removed file by file) or that a moved install left (a target that is
+// gone, named as a file of the component's). Every other file, a shortcut
+// that cannot be read among them, is someone else's.
 #include "regfncs.h"
 
 #include <string.h>
@@ -43,20 +44,60 @@ const char* Last_Component(const char* szPath)
     return pName;
 }
 
-// A listed entry names szName as the file it deletes (the last component of
-// its file name, as Remove_Program_Files takes it), letter case aside.
-bool Is_Listed_Name(const char* szName)
+// A listed line names szFull, a file below the component directory: a line
+// whose last component is szName or szAltName (its 8.3 form, may be empty)
+// and whose path there is szFull's file.
+bool Is_Listed_File(const char* szFull, const char* szName, const char* szAltName)
 {
-    if (!UnlinkFiles || !UnlinkFiles->pEntries || szName[0] == '\0')
+    if (!UnlinkFiles || !UnlinkFiles->pEntries)
         return false;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
-        char szListedName[PATH_PART_SIZE];
-        char szListedExt[PATH_PART_SIZE];
-        char szListed[2 * PATH_PART_SIZE];
-        if (Split_Path(UnlinkFiles->pEntries[i].szFileName, nullptr, nullptr, szListedName, szListedExt)
-            && Copy_Text(szListed, sizeof(szListed), szListedName) && Append_Text(szListed, sizeof(szListed), szListedExt)
-            && lstrcmpiA(szListed, szName) == 0)
+        const char* szLine = UnlinkFiles->pEntries[i].szFileName;
+        const char* szLast = Last_Component(szLine);
+        if (lstrcmpiA(szLast, szName) != 0 && (szAltName[0] == '\0' || lstrcmpiA(szLast, szAltName) != 0))
+            continue;
+        char szListed[PATH_SIZE];
+        if (Listed_File_Path(DestinationDir, szLine, szListed) && Lies_Within(szFull, szListed)
+            && Lies_Within(szListed, szFull))
+            return true;
+    }
+    return false;
+}
+
+// The last nComponents components of szPath, or null when it has fewer
+// below its root.
+const char* Last_Components(const char* szPath, int nComponents)
+{
+    const char* separators[PATH_SIZE];
+    int nSeparators = 0;
+    for (const char* p = szPath; *p != '\0'; p = Next_Character(p))
+        if (*p == '\\')
+            separators[nSeparators++] = p;
+    return nSeparators >= nComponents ? separators[nSeparators - nComponents] + 1 : nullptr;
+}
+
+// A file of the component wherever it was: szFull's last components are a
+// listed line (slashes as backslashes), or its name is one of the
+// component's programs.
+bool Names_Component_File(const char* szFull)
+{
+    if (Is_Component_Program(Last_Component(szFull)))
+        return true;
+    if (!UnlinkFiles || !UnlinkFiles->pEntries)
+        return false;
+    for (int i = 0; i < UnlinkFiles->nUsed; ++i)
+    {
+        char szLine[PATH_SIZE];
+        if (!Is_Relative_Below(UnlinkFiles->pEntries[i].szFileName)
+            || !Copy_Text(szLine, sizeof(szLine), UnlinkFiles->pEntries[i].szFileName))
+            continue;
+        Use_Backslashes(szLine);
+        int nComponents = 1;
+        for (const char* p = szLine; *p != '\0'; p = Next_Character(p))
+            nComponents += *p == '\\' ? 1 : 0;
+        const char* szTail = Last_Components(szFull, nComponents);
+        if (szTail && lstrcmpiA(szTail, szLine) == 0)
             return true;
     }
     return false;
@@ -97,25 +138,26 @@ bool Is_Component_Target(const char* szTarget)
     DWORD nLength = GetFullPathNameA(szTarget, sizeof(szFull), szFull, nullptr);
     if (nLength == 0 || nLength >= sizeof(szFull))
         return false;
-    if (!DestinationShared)
-        return Lies_Within(szFull, DestinationDir);
-
-    // Only the listed files go from a folder shared with others.
-    Strip_Backslash(szFull);
-    const char* szName = Last_Component(szFull);
-    char szFolder[PATH_SIZE];
-    if (szName == szFull || !Copy_Text(szFolder, sizeof(szFolder), szFull))
+    if (Levels_Below_Root(szFull) > 0)
+        Strip_Backslash(szFull);
+    // A wildcard would find some other file.
+    if (strpbrk(szFull, "*?"))
         return false;
-    szFolder[szName - szFull] = '\0';
-    if (!Lies_Within(szFolder, DestinationDir) || !Lies_Within(DestinationDir, szFolder))
-        return false;
-    // A wildcard would find some other file of the folder.
     WIN32_FIND_DATAA data;
-    HANDLE hFind = strpbrk(szName, "*?") ? INVALID_HANDLE_VALUE : FindFirstFileA(szFull, &data);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return Is_Listed_Name(szName);
-    FindClose(hFind);
-    return Is_Listed_Name(data.cFileName) || (data.cAlternateFileName[0] != '\0' && Is_Listed_Name(data.cAlternateFileName));
+    HANDLE hFind = FindFirstFileA(szFull, &data);
+    bool bExists = hFind != INVALID_HANDLE_VALUE;
+    if (bExists)
+        FindClose(hFind);
+
+    if (!DestinationShared ? Lies_Within(szFull, DestinationDir)
+                           : bExists && Is_Listed_File(szFull, data.cFileName, data.cAlternateFileName))
+        return true;
+    // The shortcut of an install that was moved: it points to where the
+    // component's file was.
+    if (bExists || !Names_Component_File(szFull))
+        return false;
+    TRACE("Remove_LNK_Files -- %s is gone, and it names a file of the component's.", szFull);
+    return true;
 }
 
 bool Is_Component_Shortcut(const char* szFile)

@@ -38,6 +38,16 @@ bool Is_Program_Name(const char* szName)
     return false;
 }
 
+// The component's own programs in the component directory, listed or not:
+// the launcher and the uninstaller, and the registration tool where its
+// "InstallPath" names it.
+bool Is_Own_Program(const char* szRelative)
+{
+    if (!Is_Component_Program(szRelative))
+        return false;
+    return lstrcmpiA(szRelative, RegistrationToolName) != 0 || lstrcmpiA(InstallPathName, szRelative) == 0;
+}
+
 // The list's lines that name program files, slashes read as backslashes, in
 // upper case and sorted: a folder of many files asks for each of its own.
 class ListedPrograms
@@ -116,7 +126,7 @@ bool Holds_Unlisted(const ListedPrograms& listed, const char* szDir, const char*
         }
         else if (bFolder)
             bHolds = Holds_Unlisted(listed, szChild, szChildRelative);
-        else if (!listed.Names(szChildRelative))
+        else if (!listed.Names(szChildRelative) && !Is_Own_Program(szChildRelative))
         {
             TRACE("Holds_Unlisted_Program -- %s is a program the list does not name.", szChild);
             bHolds = true;

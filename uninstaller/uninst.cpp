@@ -4,7 +4,7 @@
 
 #include "args.h"
 #include "confirm_dialog.h"
-#include "findfile.h"
+#include "end_box.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "paths.h"
@@ -12,7 +12,6 @@
 #include "regfncs.h"
 #include "resource_ids.h"
 #include "startup.h"
-#include "text.h"
 #include "trace.h"
 
 namespace {
@@ -34,41 +33,6 @@ void End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
 void Show_Uninstaller_Box(UINT idText, const char* szArgument)
 {
     Show_Message_Box(AppInstance, IDS_UNINST_CAPTION, idText, szArgument);
-}
-
-// The end of a run that removed what it could: success only when the
-// component directory is gone and nothing of the component is left in the
-// link folder (bLinksGone, from Remove_LNK_Files); else the first of them
-// that is left (a file in use or read-only, a name too long or of a device,
-// a folder that must stay), as a full path the user can find.
-void Show_End_Box(const char* szLinkDir, bool bLinksGone)
-{
-    char szName[TEXT_SIZE];
-    Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
-    const char* szLeft = nullptr;
-    // Asked by its attributes: a listing does not find every folder that is
-    // there (Sysnative, seen from a 32-bit program).
-    if (GetFileAttributesA(DestinationDir) != INVALID_FILE_ATTRIBUTES)
-        szLeft = DestinationDir;
-    else if (!bLinksGone && szLinkDir[0] != '\0')
-        szLeft = szLinkDir;
-    if (!szLeft)
-    {
-        Show_Uninstaller_Box(IDS_UNINSTALLED, szName);
-        return;
-    }
-    TRACE("%s is still there", szLeft);
-    char szDir[PATH_SIZE];
-    DWORD nLength = GetFullPathNameA(szLeft, sizeof(szDir), szDir, nullptr);
-    if (nLength == 0 || nLength >= sizeof(szDir))
-        Copy_Text(szDir, sizeof(szDir), szLeft);
-    char szCaption[TEXT_SIZE];
-    char szFormat[TEXT_SIZE];
-    char szText[NOT_FOUND_TEXT_SIZE];      // room for the name and a whole path
-    Load_Text(AppInstance, IDS_UNINST_CAPTION, szCaption);
-    Load_Text(AppInstance, IDS_NOT_ALL_REMOVED, szFormat);
-    Format_Text(szText, sizeof(szText), szFormat, szName, szDir);
-    MessageBoxA(nullptr, szText, szCaption, MB_OK);
 }
 
 } // namespace
@@ -138,11 +102,13 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     unsigned nIterations = szLinkDir[0] != '\0' && !Lies_Below(szLinkDir, szProgramsFolder)
                                ? Start_Menu_Link_Depth(szLinkDir)
                                : Link_Depth(szProgramsFolder, szLinkDir);
-    bool bLinksGone = Remove_LNK_Files(szLinkDir, nIterations);
+    char szLinkLeft[PATH_SIZE];
+    Remove_LNK_Files(szLinkDir, nIterations, szLinkLeft);
     Remove_Com_Classes();
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
-    Remove_Program_Files(DestinationDir);
+    bool bListedGone = true;
+    Remove_Program_Files(DestinationDir, &bListedGone);
     // A folder shared with others stays with all that is not listed.
     if (!DestinationShared)
     {
@@ -151,7 +117,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         Remove_Program_Directories(DestinationDir);
     }
 
-    Show_End_Box(szLinkDir, bLinksGone);
+    Show_End_Box(AppInstance, Component_Directory_Left(bListedGone) ? DestinationDir : "", szLinkLeft);
 
     delete UnlinkFiles;
     UnlinkFiles = nullptr;

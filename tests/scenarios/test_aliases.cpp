@@ -394,15 +394,22 @@ TEST_P(SpelledFolder, LosesOnlyWhatIsTheComponents)
     }
     else
     {
-        ASSERT_NO_FATAL_FAILURE(Expect_Box(run, Not_All_Removed(c.pfnLeft(Drive_Root())), 2));
+        // From a shared folder the listed files go, and the list last: nothing
+        // of the component is left. The Windows tree keeps them, and the box
+        // says where.
+        bool bKept = c.outcome == NOTHING_GOES;
+        ASSERT_NO_FATAL_FAILURE(
+            Expect_Box(run, bKept ? Not_All_Removed(c.pfnLeft(Drive_Root())) : std::string(Uninstalled), 2));
         Expect_Listed_Removed(options);
-        // The folder as it was, with the list; the listed files gone from a
-        // shared folder, kept in the Windows tree.
         for (const std::string& sName : options.listedFiles)
-            EXPECT_EQ(c.outcome == NOTHING_GOES, File_Exists(sFolder + "\\" + sName)) << sName;
-        std::vector<std::string> laid = { "Sweepnet.RML" };
-        if (c.outcome == NOTHING_GOES)
+            EXPECT_EQ(bKept, File_Exists(sFolder + "\\" + sName)) << sName;
+        EXPECT_EQ(bKept, File_Exists(sFolder + "\\Sweepnet.RML"));
+        std::vector<std::string> laid;
+        if (bKept)
+        {
+            laid.push_back("Sweepnet.RML");
             laid.insert(laid.end(), options.listedFiles.begin(), options.listedFiles.end());
+        }
         EXPECT_EQ(before, Listing_Of(sFolder, laid)) << sFolder;
         for (const FixtureCanary& file : windowsFiles)
         {
@@ -509,12 +516,15 @@ TEST_P(LinkedComponent, LosesNothingOfTheFolderItLeadsTo)
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
-    ASSERT_NO_FATAL_FAILURE(Expect_Box(run, Not_All_Removed(Fixture_Component_Dir(options)), 2));
+    // The list goes last when the listed files went; else it stays with
+    // them, and the box says where.
+    ASSERT_NO_FATAL_FAILURE(
+        Expect_Box(run, c.bListedGo ? std::string(Uninstalled) : Not_All_Removed(Fixture_Component_Dir(options)), 2));
 
     EXPECT_TRUE(Is_Directory_Link(sLink)) << sLink << " is no longer the link";
     for (const std::string& sName : options.listedFiles)
         EXPECT_NE(c.bListedGo, File_Exists(sLaid + "\\" + sName)) << sName;
-    EXPECT_TRUE(File_Exists(sLaid + "\\Sweepnet.RML")) << "unlisted, it stays";
+    EXPECT_NE(c.bListedGo, File_Exists(sLaid + "\\Sweepnet.RML"));
     Expect_Listed_Removed(options);
     canaries.Expect_Intact();
     if (c.at == LINK_IS_THE_COMPONENT)

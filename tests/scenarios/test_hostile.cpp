@@ -88,8 +88,9 @@ enum Left
     LEFT_NOTHING,
     LEFT_COMPONENT_DIR,
     LEFT_LINK_FOLDER,
+    LEFT_LINK_VALUE,        // the folder the link value names
     LEFT_WINDOWS,           // the Windows directory, listed file and all: it is no component's
-    LEFT_PROGRAM_FILES      // likewise, Program Files
+    LEFT_PROGRAM_FILES      // all but the listed file and the list: Program Files is no component's
 };
 
 struct HostileCase
@@ -103,7 +104,7 @@ struct HostileCase
     const char* szMessage;  // what the user reads at the end: Uninstalled when the removal ran
     DWORD dwPauses;         // at least this from Next to the box
     Extra extra = EXTRA_NONE;
-    Left left = LEFT_NOTHING;   // when not nothing, the box names that folder instead
+    Left left = LEFT_NOTHING;   // what stays; the box names the component directory and link folders
 };
 
 // The files named like devices, made through the \\?\ form; deleted by name,
@@ -117,8 +118,9 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    // Nothing there is removed, not even the listed file. The shortcuts point
-    // into the component directory, which this run does not remove: they stay.
+    // Nothing there is removed, not even the listed file or the list, which
+    // the box then names. The shortcuts point into the component directory,
+    // which this run does not remove: they stay.
     { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 0,
       EXTRA_NONE, LEFT_WINDOWS },
     // The link step leaves a protected folder alone; the component still goes.
@@ -155,9 +157,9 @@ const HostileCase HostileCases[] = {
     { "programs_drive_root_with_a_deep_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_TEXT, "C:\\", false,
       Uninstalled, 2500, EXTRA_DEEP_LINK },
     // A file that cannot be read as a shortcut is not the component's: it
-    // stays with the link folder, and nothing of the component is left.
+    // stays with the link folder, which the box names.
     { "unreadable_shortcut_in_the_link_folder", INSTALL_KEPT, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled,
-      1500, EXTRA_BROKEN_LINK },
+      1500, EXTRA_BROKEN_LINK, LEFT_LINK_FOLDER },
     // A level above the link folder is no more the component's than its
     // neighbours: the link there stays, the level with it, and nothing of
     // the component is left for the box to name.
@@ -189,9 +191,11 @@ const HostileCase OutsideLinkCases[] = {
       1500 },
     { "link_documents_folder", INSTALL_KEPT, LINK_DOCUMENTS_FOLDER, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500 },
     // Another program's group or the Programs folder named, the component's
-    // shortcuts in it: only they go; the folder and the others' stay.
+    // shortcuts in it: only they go; the folder and the others' stay. The
+    // group held the component's and stands, so the box names it; the
+    // Programs folder is the Start menu's own, and never named.
     { "link_another_programs_group", INSTALL_KEPT, LINK_OTHER_GROUP, PROGRAMS_KEPT, nullptr, false, Uninstalled, 1500,
-      EXTRA_LINKS_THERE },
+      EXTRA_LINKS_THERE, LEFT_LINK_VALUE },
     { "link_programs_folder_holding_the_components_shortcuts", INSTALL_KEPT, LINK_PROGRAMS, PROGRAMS_KEPT, nullptr,
       false, Uninstalled, 1500, EXTRA_LINKS_THERE },
     // The component straight in Program Files: its shortcuts are those to
@@ -332,7 +336,8 @@ protected:
         else if (c.install == INSTALL_IN_PROGRAM_FILES)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", ListedInProgramFiles()));
-            ASSERT_NO_FATAL_FAILURE(Plant(Fixture_Program_Files() + "\\Sweepnet.RML", "Sweepnet Listed.exe\r\n"));
+            extraFiles.push_back(Fixture_Program_Files() + "\\Sweepnet.RML");
+            ASSERT_TRUE(Write_File(extraFiles.back(), "Sweepnet Listed.exe\r\n"));
             extraFiles.push_back(ListedInProgramFiles());
             ASSERT_TRUE(Write_File(extraFiles.back(), "listed"));
         }
@@ -476,12 +481,12 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
     std::string sMessage = c.szMessage;
-    if (c.left == LEFT_PROGRAM_FILES)
-        sMessage = Not_All_Removed(Fixture_Program_Files());
-    else if (c.left == LEFT_COMPONENT_DIR)
+    if (c.left == LEFT_COMPONENT_DIR)
         sMessage = Not_All_Removed(Fixture_Component_Dir(options));
     else if (c.left == LEFT_LINK_FOLDER)
         sMessage = Not_All_Removed(Fixture_Link_Dir(options));
+    else if (c.left == LEFT_LINK_VALUE)
+        sMessage = Not_All_Removed(Link_Value(c.link));
     else if (c.left == LEFT_WINDOWS)
         sMessage = Not_All_Removed(Windows_Folder());
     EXPECT_EQ(sMessage, box.Message());
@@ -493,6 +498,7 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     {
         Expect_Pauses(run, c.dwPauses);
         EXPECT_FALSE(File_Exists(ListedInProgramFiles())) << "the listed file is left";
+        EXPECT_FALSE(File_Exists(Fixture_Program_Files() + "\\Sweepnet.RML")) << "the list is left";
         Expect_Listed_Removed(options);
         EXPECT_TRUE(Dir_Exists(Fixture_Program_Files())) << "Program Files is no component's";
     }

@@ -347,3 +347,102 @@ INSTANTIATE_TEST_SUITE_P(SharedFolders, InstalledComponent,
                          Named_Case_Under<InstallCase>);
 
 } // namespace
+
+namespace {
+
+// The component installed, then its folder's contents moved straight into
+// the root of C: (as a user tidies a drive) and the values rewritten to
+// match; its shortcuts still point where the files were.
+class MovedComponent : public ::testing::TestWithParam<VersionCase>
+{
+protected:
+    void SetUp() override
+    {
+        bNT = std::string(GetParam().szVersion) != "win98";
+        Clean();
+        canaries = { "C:\\My Notes.txt", Programs_Folder(bNT) + "\\Kelvarin\\Zerovo\\Zerovo.lnk",
+                     Programs_Folder(bNT) + "\\Accessories\\Sweepnet Canary.lnk" };
+        for (const std::string& sPath : canaries)
+            ASSERT_TRUE(Make_Dirs(Parent_Of(sPath)) && Write_File(sPath, "not the component's: " + sPath)) << sPath;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& sPath : canaries)
+            DeleteFileA(sPath.c_str());
+        Clean();
+    }
+
+    void Clean()
+    {
+        for (const char* szFile : InstalledFiles)
+            DeleteFileA((std::string("C:\\") + szFile).c_str());
+        DeleteFileA("C:\\Sweepnet.RML");
+        RemoveDirectoryA("C:\\Classes");
+        Remove_Tree(Default_Folder());
+        RemoveDirectoryA(Parent_Of(Default_Folder()).c_str());
+        Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
+        Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
+        Remove_Component_Keys();
+        Remove_Copy_Folders(Temp_Dir() + "\\");
+    }
+
+    bool bNT = true;
+    std::vector<std::string> canaries;
+};
+
+TEST_P(MovedComponent, UninstallEntryTakesItFromItsNewPlace)
+{
+    WindowsVersionScope version(GetParam().szVersion);
+    ASSERT_TRUE(File_Exists(Setup_Exe())) << Setup_Exe() << " is missing: make installer builds it";
+    MachineState before = Machine_State();
+    DWORD dwCode = 1;
+    std::string sOutput;
+    ASSERT_TRUE(Run_Capture(Quote(Setup_Exe()) + " /S", 60000, &dwCode, &sOutput));
+    ASSERT_EQ(0u, dwCode) << sOutput;
+
+    const std::string sFrom = Default_Folder();
+    for (const WIN32_FIND_DATAA& fd : Entries_Of(sFrom))
+        ASSERT_TRUE(MoveFileA((sFrom + "\\" + fd.cFileName).c_str(), (std::string("C:\\") + fd.cFileName).c_str()))
+            << fd.cFileName;
+    ASSERT_TRUE(RemoveDirectoryA(sFrom.c_str()) && RemoveDirectoryA(Parent_Of(sFrom).c_str())) << sFrom;
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", "C:\\Quilan.dll"));
+    ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", "C:\\Signup.exe"));
+    for (const char* szEntry : { "QUILAN", "Signup" })
+    {
+        std::string sKey = std::string(FixtureUninstallKey) + "\\" + szEntry;
+        ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, sKey, "UninstallString", "C:\\Hopstart.exe"));
+        ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayIcon", "C:\\Hopstart.exe,0"));
+    }
+    // The shortcuts still point into the folder that is gone.
+    std::string sLinks = Programs_Folder(bNT) + "\\" + LinkFolder;
+    ASSERT_TRUE(File_Exists(sLinks + "\\Uninstall Vodavi Rizidira Zovozoduze.lnk"));
+
+    ScenarioResult run = Run_Scenario("C:\\Hopstart.exe", { "press 100", "ok" });
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(2u, dialogs.size());
+    EXPECT_EQ(Uninstalled, dialogs.back()->Message());
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+
+    // Nothing of the component is left, and nothing else changed but the
+    // launcher's copy in its folder of the temporary directory.
+    MachineState after = Machine_State();
+    EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
+    std::vector<std::string> came = Only_In(after, before);
+    std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Dir() + "\\");
+    ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Dir();
+    const std::string sFolderLine = "folder " + copyFolders[0];
+    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe\t";
+    came.erase(std::remove_if(came.begin(), came.end(),
+                              [&](const std::string& s) {
+                                  return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;
+                              }),
+               came.end());
+    EXPECT_EQ("", Lines(came)) << "left of the component";
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, MovedComponent, ::testing::ValuesIn(NtAnd98Versions), Named_Case<VersionCase>);
+
+} // namespace

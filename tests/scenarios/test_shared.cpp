@@ -4,8 +4,10 @@
 // holding a tool of the user's, one below the user's documents, one in
 // the Windows directory, the maker's folder holding another game. The
 // uninstall through the uninstall entry takes the listed files, the link folder,
-// the classes, keys and entries; the folder stays with everything in it that
-// is not listed, and the box says where the rest is.
+// the classes, keys and entries, and the list last; the folder stays with
+// everything in it that is not listed, and nothing of the component is
+// left for the box to name. The Windows directory keeps even the listed
+// files, and the box says where they are.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -258,18 +260,20 @@ TEST_P(SharedFolder, LosesOnlyTheListedFiles)
     const SeenDialog& box = *dialogs.back();
     EXPECT_EQ("Sweepnet.exe", box.sProcess);
     EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(Not_All_Removed(sFolder), box.Message());
+    EXPECT_EQ(c.bWindowsTree ? Not_All_Removed(sFolder) : std::string(Uninstalled), box.Message());
     EXPECT_EQ(1, box.Button_Count());
     // Only the link folder's pause: no folder above the component is looked at.
     Expect_Pauses(run, 1000);
 
-    // The folder as it was before the install, with the list, which is not
-    // listed; the rest of the component is gone, but from the Windows tree.
+    // The folder as it was before the install; the component is gone, but
+    // from the Windows tree, which keeps the listed files and the list.
     std::vector<std::string> expected = before;
-    expected.push_back(File_Line(sFolder + "\\Sweepnet.RML", "Sweepnet.RML"));
     if (c.bWindowsTree)
+    {
+        expected.push_back(File_Line(sFolder + "\\Sweepnet.RML", "Sweepnet.RML"));
         for (const std::string& sName : options.listedFiles)
             expected.push_back(File_Line(sFolder + "\\" + sName, sName));
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(expected), Lines(Tree_Of(sFolder))) << sFolder;
     Expect_Listed_Removed(options);

@@ -26,6 +26,7 @@ const char* const ComponentFiles[] = { "Hopstart.exe", "Sweepnet.exe", "Quilan.d
 const char HeldFile[] = "Readme.txt";
 const char ReadOnlyFile[] = "Classes\\Fetcher.dll";
 const char LinkTargetKey[] = "SOFTWARE\\Otherware\\Link Target";
+const char* const StartMenuValues[] = { "Programs", "Start Menu", "Common Programs", "Common Start Menu" };
 
 std::string Parent_Of(const std::string& sPath)
 {
@@ -146,6 +147,35 @@ void SoakMachine::Apply_Shell_Folders_Fault()
     else
         Set_String(hRoot, FixtureShellFoldersKey, szName,
                    plan.sShellFolders == "root" ? "C:\\" : plan.sShellFolders == "number" ? "7" : "Start Menu\\Programs");
+}
+
+// Shell Folders without its Start-menu values, in both roots and every
+// view; the values first found are saved once, for Clean.
+void SoakMachine::Apply_Start_Menu_Values_Fault()
+{
+    if (!plan.bNoStartMenuValues)
+        return;
+    bool bSave = std::none_of(savedValues.begin(), savedValues.end(),
+                              [](const SavedValue& v) { return v.sName == "Start Menu"; });
+    for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
+        for (REGSAM samView : { REGSAM(0), REGSAM(KEY_WOW64_64KEY) })
+        {
+            if (samView && (!plan.b64 || hRoot == HKEY_CURRENT_USER))
+                continue;
+            for (const char* szName : StartMenuValues)
+            {
+                SavedValue saved = { hRoot, FixtureShellFoldersKey, szName, false, std::string(), samView };
+                saved.bHad = Get_String(hRoot, FixtureShellFoldersKey, szName, &saved.sValue, samView);
+                if (bSave && saved.bHad)
+                    savedValues.push_back(saved);
+                HKEY hKey;
+                if (RegOpenKeyExA(hRoot, FixtureShellFoldersKey, 0, KEY_SET_VALUE | samView, &hKey) == ERROR_SUCCESS)
+                {
+                    RegDeleteValueA(hKey, szName);
+                    RegCloseKey(hKey);
+                }
+            }
+        }
 }
 
 bool SoakMachine::Plant(std::string* psError)
@@ -287,11 +317,14 @@ bool SoakMachine::Plant(std::string* psError)
         sTempOutside = Ansi_To_Utf8(Temp_Folder()) + "\\Дмитрий";
         bPlanted = (CreateDirectoryW(Wide(sTempOutside).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && bPlanted;
     }
+    if (plan.bStranger)
+        Plant_File(sLinkPlanned + "\\Kelvarin Online.url");
+    Apply_Start_Menu_Values_Fault();
     if (!plan.sShellFolders.empty())
     {
         HKEY hRoot = plan.NT() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
         const char* szName = plan.NT() ? "Common Programs" : "Programs";
-        SavedValue saved = { hRoot, FixtureShellFoldersKey, szName, false, std::string() };
+        SavedValue saved = { hRoot, FixtureShellFoldersKey, szName, false, std::string(), 0 };
         saved.bHad = Get_String(hRoot, FixtureShellFoldersKey, szName, &saved.sValue);
         savedValues.push_back(saved);
         Apply_Shell_Folders_Fault();
@@ -401,8 +434,35 @@ bool SoakMachine::Install(std::string* psError)
     sComponentDir = Parent_Of(sSignupPath);
     // Wine's shell writes Shell Folders values back when a program asks for them.
     Apply_Shell_Folders_Fault();
+    Apply_Start_Menu_Values_Fault();
+    if (plan.bMoved)
+        Move_Component();
     Apply_Component_Faults();
     return true;
+}
+
+// The component directory moved whole to another folder of its drive, its
+// emptied folders above taken away, and the values rewritten as a user who
+// moves a game folder rewrites them; the shortcuts still point at the old
+// place.
+void SoakMachine::Move_Component()
+{
+    std::string sMoved = sComponentDir.substr(0, 2) + "\\Moved Games\\Quilan";
+    if (!Make_Dirs(Parent_Of(sMoved)) || !MoveFileA(sComponentDir.c_str(), sMoved.c_str()))
+        return;
+    for (std::string s = Parent_Of(sComponentDir); s.size() > 3 && RemoveDirectoryA(s.c_str()); s = Parent_Of(s))
+        ;
+    Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", sMoved + "\\Quilan.dll");
+    Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath", sMoved + "\\Signup.exe");
+    std::string sLauncher = sMoved + "\\Hopstart.exe";
+    sUninstallCommand = Quote(sLauncher);
+    for (const char* szEntry : { "QUILAN", "Signup" })
+    {
+        std::string sKey = std::string(FixtureUninstallKey) + "\\" + szEntry;
+        Set_String(HKEY_LOCAL_MACHINE, sKey, "UninstallString", sUninstallCommand);
+        Set_String(HKEY_LOCAL_MACHINE, sKey, "DisplayIcon", sLauncher + ",0");
+    }
+    sComponentDir = sMoved;
 }
 
 void SoakMachine::Apply_Component_Faults()
@@ -433,6 +493,8 @@ void SoakMachine::Apply_Component_Faults()
     }
     if (plan.bStalePath)
         Set_String(HKEY_LOCAL_MACHINE, FixtureQuilanKey, "InstallPath", "C:\\Old Games\\Kelvarin\\Quilan\\Quilan.dll");
+    if (plan.bShortcutAbove)
+        Write_Shortcut(Parent_Of(sLinkDir) + "\\Vodavi Readme.lnk", sComponentDir + "\\Readme.txt");
     if (!plan.sLinkValue.empty())
     {
         // The links lie where the value says: an older version's install.
@@ -534,8 +596,20 @@ SoakExpectation SoakMachine::Expectation() const
     // A program that the list does not name makes the folder shared too.
     if (plan.bUserProgram)
         expected.protectedFolders.push_back(Ansi_To_Utf8(sComponentDir));
+    if (!expected.protectedFolders.empty() && plan.bUserFiles)
+        for (const char* szPiece : { "\\My Notes.txt", "\\Saves", "\\Tools" })
+            expected.userPieces.push_back(Ansi_To_Utf8(sComponentDir + szPiece));
     if (plan.sLinkValue == "programs")
         expected.protectedFolders.push_back(Ansi_To_Utf8(sPrograms));
+    // Asked for a folder whose Shell Folders value is missing, the shell
+    // writes the value back, as Windows' shell does.
+    if (plan.bNoStartMenuValues || plan.sShellFolders == "missing")
+        expected.shellValues.assign(std::begin(StartMenuValues), std::end(StartMenuValues));
+    // The levels of the component's group, and another program's group named
+    // as its link folder: the box names those that held the component's
+    // shortcuts and stay with others' files.
+    for (std::string s = sLinkDir; s.size() > sPrograms.size(); s = Parent_Of(s))
+        expected.groupFolders.push_back(Ansi_To_Utf8(s));
     expected.tempFolders = { Ansi_To_Utf8(Temp_Folder()), Ansi_To_Utf8(Windows_Folder() + "\\TEMP") };
     if (!sTempOutside.empty())
         expected.tempFolders.push_back(sTempOutside);
@@ -549,7 +623,7 @@ void SoakMachine::Clean(const MachineState& pristine)
 {
     for (const SavedValue& v : savedValues)
         if (v.bHad)
-            Set_String(v.hRoot, v.sKey, v.sName, v.sValue);
+            Set_String(v.hRoot, v.sKey, v.sName, v.sValue, v.samView);
         else
             Delete_Value(v.hRoot, v.sKey, v.sName);
     MachineScope scope = Scope();

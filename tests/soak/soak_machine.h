@@ -49,6 +49,8 @@ private:
     bool Lay(const std::string& sProduct, std::string* psError);
     bool Install_Once(const std::string& sProduct, std::string* psError);
     void Apply_Shell_Folders_Fault();
+    void Apply_Start_Menu_Values_Fault();
+    void Move_Component();
     void Apply_Component_Faults();
     std::string Picked_Folder() const;
 
@@ -75,6 +77,7 @@ private:
         std::string sName;
         bool bHad;
         std::string sValue;
+        REGSAM samView;
     };
     std::vector<SavedValue> savedValues;    // values the faults changed
 };

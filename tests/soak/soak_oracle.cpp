@@ -53,6 +53,19 @@ bool Is_Launcher_Copy(const MachinePiece& piece, const SoakExpectation& expected
     return false;
 }
 
+// A Shell Folders value that the shell wrote back on being asked.
+bool Is_Shell_Value(const MachinePiece& piece, const SoakExpectation& expected)
+{
+    const std::string sKey = "\\explorer\\shell folders";
+    std::string sPath = Lower(piece.sPath);
+    if (piece.sKind != "value" || sPath.size() < sKey.size() || sPath.compare(sPath.size() - sKey.size(), sKey.size(), sKey) != 0)
+        return false;
+    for (const std::string& sName : expected.shellValues)
+        if (Lower(piece.sData).compare(0, sName.size() + 3, "\"" + Lower(sName) + "\"=") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineState& installed,
@@ -101,6 +114,14 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
     {
         MachinePiece piece = Piece_Of(sLine);
         auto itGone = gone.find(piece.sKind + " " + Lower(piece.sPath));
+        // Asked for one folder, the shell writes back the Start-menu values
+        // it keeps, a wrong one among them.
+        if (Is_Shell_Value(piece, expected))
+        {
+            if (itGone != gone.end() && Is_Shell_Value(Piece_Of(itGone->second), expected))
+                gone.erase(itGone);
+            continue;
+        }
         if (itGone != gone.end())
         {
             failures.push_back("changed " + itGone->second + "\n     to " + sLine);
@@ -113,6 +134,11 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         if (piece.sKind == "folder" && copies.count(Lower(piece.sPath)))
             continue;
         bool bAllowed = false;
+        // Removed file by file, the component directory keeps the user's own
+        // files, and the component's folders that hold them stay.
+        for (const std::string& sUser : expected.userPieces)
+            bAllowed = bAllowed || Within(piece.sPath, sUser)
+                    || (piece.sKind == "folder" && Within(sUser, piece.sPath) && component.count(Lower(piece.sPath)));
         // The component's folders that hold the folder left stay with it.
         if (!sLeftIn.empty() && piece.sKind == "folder" && Within(sLeftIn, piece.sPath)
             && component.count(Lower(piece.sPath)))
@@ -143,6 +169,8 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         }
         bool bProtected = false;
         for (const std::string& sFolder : expected.protectedFolders)
+            bProtected = bProtected || Lower(sFolder) == Lower(sLeftIn);
+        for (const std::string& sFolder : expected.groupFolders)
             bProtected = bProtected || Lower(sFolder) == Lower(sLeftIn);
         if (!bThere)
             failures.push_back("the end box names " + sLeftIn + ", which is gone");

@@ -25,6 +25,9 @@ struct SoakExpectation
     std::vector<std::string> held;              // files held open or read-only
     std::vector<std::string> protectedFolders;  // component pieces there may stay
     std::vector<std::string> tempFolders;       // where the launcher's copy may stay
+    std::vector<std::string> groupFolders;      // the box may name these while others' files keep them
+    std::vector<std::string> shellValues;       // Shell Folders values the shell may write back
+    std::vector<std::string> userPieces;        // the user's files and folders in a shared component directory
     unsigned long long nCopySize = 0;           // the size of Sweepnet.exe
 };
 

@@ -99,6 +99,19 @@ SoakPlan Soak_Plan(unsigned long nSeed, bool b64)
     plan.bTempOutside = random.Chance(8) && plan.nCodePage == 1252;
     // Drawn last, so that the picks above stay what they were for every seed.
     plan.bUserProgram = random.Chance(30) && plan.bUserFiles;
+    // A folder of the component's own can be moved; one that others use is
+    // never the component's to move.
+    static const char* const Movable[] = { "default", "deep", "blanks", "double_byte", "other_drive", "maker_product" };
+    bool bMovable = false;
+    for (const char* sz : Movable)
+        bMovable = bMovable || plan.sFolder == sz;
+    plan.bMoved = random.Chance(10) && bMovable;
+    // Above a link folder directly below the Programs folder lies the Start
+    // menu's own folder, where no shortcut is the link step's.
+    plan.bShortcutAbove = random.Chance(15) && plan.nLinkDepth >= 2 && plan.sLinkValue.empty();
+    // The link value faults move everything in the link folder elsewhere.
+    plan.bStranger = random.Chance(12) && plan.sLinkValue.empty();
+    plan.bNoStartMenuValues = random.Chance(8);
     return plan;
 }
 
@@ -133,6 +146,8 @@ std::vector<SoakPick> SoakPlan::Picks() const
                              { ("link_value_" + sLinkValue).c_str(), !sLinkValue.empty() },
                              { ("registry_link_" + sRegistryLink).c_str(), !sRegistryLink.empty() },
                              { "temp_list", bTempList }, { "temp_outside", bTempOutside } }) },
+        { "own", Joined({ { "moved", bMoved }, { "shortcut_above", bShortcutAbove }, { "stranger", bStranger },
+                          { "no_start_menu_values", bNoStartMenuValues } }) },
     };
 }
 

@@ -39,6 +39,12 @@ struct SoakPlan
     std::string sLinkValue;         // "", programs, other_program
     std::string sRegistryLink;      // "", product, progid, clsid, uninstall
     bool bTempList = false, bTempOutside = false;
+    // The component's own in odd places: its folder moved after the install
+    // (values rewritten, shortcuts left pointing at the old place), a
+    // shortcut of its own in the level above the link folder, a file of
+    // another's (no shortcut) in the link folder, and Shell Folders without
+    // its Start-menu values.
+    bool bMoved = false, bShortcutAbove = false, bStranger = false, bNoStartMenuValues = false;
 
     bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
     std::vector<SoakPick> Picks() const;

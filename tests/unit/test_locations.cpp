@@ -1,6 +1,10 @@
 // Install locations and the usage count, read from the real registry.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <shlobj.h>
+
 #include <string.h>
 
 #include <memory>
@@ -133,9 +137,17 @@ const ProgramsCase programsCases[] = {
     { "nt40_reads_common_programs_below_local_machine", "nt40", true, "C:\\SweepnetTest\\Common Programs" },
     { "win98_reads_programs_below_current_user", "win98", true, "C:\\SweepnetTest\\User Programs" },
     { "win95_reads_programs_below_current_user", "win95", true, "C:\\SweepnetTest\\User Programs" },
-    { "nt40_without_common_programs_is_empty", "nt40", false, "" },
-    { "win98_without_programs_is_empty", "win98", false, "" },
+    // Shell Folders is only the shell's cache: without the value the shell says.
+    { "nt40_without_common_programs_asks_the_shell", "nt40", false, "<shell>" },
+    { "win98_without_programs_asks_the_shell", "win98", false, "<shell>" },
 };
+
+// The shell's folder nFolder, as SHGetFolderPathA gives it.
+std::string Shell_Folder(int nFolder)
+{
+    char sz[MAX_PATH] = "";
+    return SUCCEEDED(SHGetFolderPathA(nullptr, nFolder, nullptr, SHGFP_TYPE_CURRENT, sz)) ? std::string(sz) : std::string();
+}
 
 void PrintTo(const ProgramsCase& c, std::ostream* os)
 {
@@ -176,7 +188,15 @@ TEST_P(ProgramsFolder, ComesFromTheKeyAndValueOfTheWindowsFamily)
 
     PathBuffer folder;
     Get_Programs_Folder(folder.sz);
-    EXPECT_EQ(folder.Text(), c.szExpected);
+    if (strcmp(c.szExpected, "<shell>") != 0)
+    {
+        EXPECT_EQ(folder.Text(), c.szExpected);
+        return;
+    }
+    std::string sShell = Shell_Folder(TheWindowsVersion.bWinNT ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+    ASSERT_NE("", sShell);
+    EXPECT_EQ(sShell, folder.Text());
+    EXPECT_EQ(std::string::npos, folder.Text().find("SweepnetTest")) << "another value taken for the missing one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolder, ::testing::ValuesIn(programsCases), Named_Case<ProgramsCase>);
@@ -221,7 +241,7 @@ TEST_P(ProgramsFolderShape, IsTwoLevelsBelowItsRoot)
     ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, SHELL_FOLDERS, "Common Programs", c.szValue));
     PathBuffer folder;
     Get_Programs_Folder(folder.sz);
-    EXPECT_EQ(folder.Text(), c.szExpected);
+    EXPECT_EQ(c.szExpected, folder.Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramsFolderShape, ::testing::ValuesIn(programsShapeCases),

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <ctype.h>
 #include <string.h>
 
@@ -289,6 +291,88 @@ TEST(ProtectedFolders, AreReadWhenBuilt)
     EXPECT_FALSE(Is_Protected_Folder(sTmp.c_str())) << "the list follows the machine again";
 }
 
+namespace {
+
+// Every value of Shell Folders and User Shell Folders (the Startup folder
+// inside the Programs folder among them, which would protect it too), taken
+// away while the object lives, in every view of HKEY_LOCAL_MACHINE, and put
+// back as they were, type and all.
+class ShellFolderValuesAway
+{
+public:
+    ShellFolderValuesAway()
+    {
+        for (const char* szKey : { ShellFoldersKey, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders" })
+            for (HKEY hRoot : { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER })
+                for (REGSAM samView : { REGSAM(0), REGSAM(KEY_WOW64_64KEY) })
+                {
+                    if (samView && (hRoot == HKEY_CURRENT_USER || !Is_64_Bit_Windows()))
+                        continue;
+                    HKEY hKey;
+                    if (RegOpenKeyExA(hRoot, szKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | samView, &hKey) != ERROR_SUCCESS)
+                        continue;
+                    for (;;)
+                    {
+                        Saved saved = { hRoot, szKey, samView, std::string(MAX_PATH, '\0'), 0, std::vector<BYTE>(2048) };
+                        DWORD cchName = MAX_PATH;
+                        DWORD cb = static_cast<DWORD>(saved.data.size());
+                        if (RegEnumValueA(hKey, 0, &saved.sName[0], &cchName, nullptr, &saved.dwType, saved.data.data(), &cb)
+                            != ERROR_SUCCESS)
+                            break;
+                        saved.sName.resize(cchName);
+                        saved.data.resize(cb);
+                        if (RegDeleteValueA(hKey, saved.sName.c_str()) != ERROR_SUCCESS)
+                            break;
+                        values.push_back(saved);
+                    }
+                    RegCloseKey(hKey);
+                }
+    }
+    ~ShellFolderValuesAway()
+    {
+        for (const Saved& saved : values)
+        {
+            HKEY hKey;
+            if (RegOpenKeyExA(saved.hRoot, saved.szKey, 0, KEY_SET_VALUE | saved.samView, &hKey) != ERROR_SUCCESS)
+                continue;
+            RegSetValueExA(hKey, saved.sName.c_str(), 0, saved.dwType, saved.data.data(),
+                           static_cast<DWORD>(saved.data.size()));
+            RegCloseKey(hKey);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        HKEY hRoot;
+        const char* szKey;
+        REGSAM samView;
+        std::string sName;
+        DWORD dwType;
+        std::vector<BYTE> data;
+    };
+    std::vector<Saved> values;
+};
+
+} // namespace
+
+// Shell Folders is only the shell's cache: where neither it nor User Shell
+// Folders names a folder, the shell's own Start-menu folders are protected.
+TEST(ProtectedFolders, StartMenuFromTheShellWhereTheValuesAreMissing)
+{
+    {
+        ShellFolderValuesAway away;
+        Build_Protected_Folders();
+    }
+    for (int nFolder : { CSIDL_PROGRAMS, CSIDL_STARTMENU, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTMENU })
+    {
+        char szShell[MAX_PATH] = "";
+        ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, nFolder, nullptr, SHGFP_TYPE_CURRENT, szShell))) << nFolder;
+        EXPECT_TRUE(Is_Protected_Folder(szShell)) << szShell;
+    }
+    Build_Protected_Folders();
+}
+
 // --- the removal steps on a protected folder ---------------------------------
 
 namespace {
@@ -409,7 +493,8 @@ TEST_P(ProtectedLinkStep, LeavesItAlone)
     bool bRelative = strcmp(c.szLinkDir, "<cwd>") == 0;
     if (bRelative)
         SetCurrentDirectoryA(dir.Path().c_str());
-    Remove_LNK_Files(bRelative ? "." : Path(c.szLinkDir).c_str(), c.nIterations);
+    char szLeftIn[MAX_PATH];
+    Remove_LNK_Files(bRelative ? "." : Path(c.szLinkDir).c_str(), c.nIterations, szLeftIn);
     SetCurrentDirectoryA(szCurrent);
     for (const char* sz : c.present)
         EXPECT_TRUE(Exists(sz)) << sz << " should still be there";

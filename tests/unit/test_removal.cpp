@@ -644,12 +644,17 @@ struct LinkCase
     std::vector<std::string> absent;
     std::vector<std::string> others = {};   // other programs' files, which stay byte for byte
     std::vector<std::string> foreign = {};  // other programs' shortcuts, which stay
+    const char* szLeftIn = nullptr;         // the level named as holding what the run was to remove
 };
 
 const LinkCase linkCases[] = {
-    { "zero_passes_leave_a_folder_with_a_link",
+    // The top loses the component's shortcuts as every level does.
+    { "zero_passes_take_the_components_from_the_top",
+      { "Programs\\A\\x.lnk" }, {}, "Programs\\A", 0, true,
+      { "Programs" }, { "Programs\\A" } },
+    { "zero_passes_leave_a_folder_with_anothers_link",
       { "Programs\\A\\x.lnk" }, {}, "Programs\\A", 0, false,
-      { "Programs\\A\\x.lnk" }, {} },
+      { "Programs\\A" }, { "Programs\\A\\x.lnk" }, {}, { "Programs\\A\\Notepad.lnk" }, "Programs\\A" },
     { "zero_passes_remove_an_empty_folder",
       { "Programs\\A\\" }, {}, "Programs\\A", 0, true,
       { "Programs" }, { "Programs\\A" } },
@@ -657,11 +662,11 @@ const LinkCase linkCases[] = {
       { "Programs\\A\\x.lnk", "Programs\\A\\y.lnk", "Programs\\Other\\o.lnk" }, {}, "Programs\\A", -1, false,
       { "Programs", "Programs\\Other\\o.lnk" }, { "Programs\\A" } },
     { "programs_folder_holding_a_file_stays",
-      { "Programs\\A\\x.lnk", "Programs\\p.lnk" }, {}, "Programs\\A", -1, false,
-      { "Programs\\p.lnk" }, { "Programs\\A" } },
+      { "Programs\\A\\x.lnk" }, {}, "Programs\\A", -1, false,
+      { "Programs" }, { "Programs\\A" }, {}, { "Programs\\p.lnk" } },
     { "subfolder_is_not_descended",
       { "Programs\\A\\x.lnk", "Programs\\A\\Sub\\s.lnk", "Programs\\Other\\" }, {}, "Programs\\A", -1, false,
-      { "Programs\\A\\Sub\\s.lnk" }, { "Programs\\A\\x.lnk" } },
+      { "Programs\\A\\Sub\\s.lnk" }, { "Programs\\A\\x.lnk" }, {}, {}, "Programs\\A" },
     { "three_deep_up_to_an_emptied_top",
       { "Programs\\A\\B\\C\\c1.lnk", "Programs\\A\\B\\C\\c2.lnk", "Programs\\Other\\" }, {},
       "Programs\\A\\B\\C", -1, true,
@@ -695,17 +700,36 @@ const LinkCase linkCases[] = {
     { "link_folder_keeps_what_is_not_the_components",
       { "Programs\\A\\B\\C\\c.lnk", "Programs\\Other\\" }, {}, "Programs\\A\\B\\C", -1, false,
       { "Programs\\A\\B\\C" }, { "Programs\\A\\B\\C\\c.lnk" },
-      { "Programs\\A\\B\\C\\.x", "Programs\\A\\B\\C\\notes.txt", "Programs\\A\\B\\C\\Broken.lnk" } },
+      { "Programs\\A\\B\\C\\.x", "Programs\\A\\B\\C\\notes.txt", "Programs\\A\\B\\C\\Broken.lnk" }, {},
+      "Programs\\A\\B\\C" },
     { "link_folder_holding_anothers_shortcut",
       { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\d.lnk" }, {}, "Programs\\A\\B\\C", -1, false,
       { "Programs\\A\\B" }, { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\d.lnk" }, {},
-      { "Programs\\A\\B\\C\\Notepad.lnk" } },
+      { "Programs\\A\\B\\C\\Notepad.lnk" }, "Programs\\A\\B\\C" },
     { "link_folder_that_stays_keeps_the_levels_above",
       { "Programs\\A\\B\\C\\c.lnk", "Programs\\A\\B\\C\\Sub\\" }, {}, "Programs\\A\\B\\C", -1, false,
-      { "Programs\\A\\B\\C\\Sub" }, { "Programs\\A\\B\\C\\c.lnk" } },
+      { "Programs\\A\\B\\C\\Sub" }, { "Programs\\A\\B\\C\\c.lnk" }, {}, {}, "Programs\\A\\B\\C" },
     { "missing_link_folder_still_goes_up",
       { "Programs\\A\\" }, {}, "Programs\\A\\B", 1, true,
       { "Programs" }, { "Programs\\A" } },
+    // The component's own shortcuts go from every level a pass visits.
+    { "the_components_shortcut_one_level_up",
+      { "Programs\\K\\V\\Links\\l.lnk", "Programs\\K\\V\\c.lnk", "Programs\\Other\\" }, {},
+      "Programs\\K\\V\\Links", -1, true,
+      { "Programs", "Programs\\Other" }, { "Programs\\K" } },
+    { "the_components_beside_anothers_at_every_level",
+      { "Programs\\K\\V\\Links\\l.lnk", "Programs\\K\\V\\c.lnk" }, {}, "Programs\\K\\V\\Links", -1, false,
+      { "Programs\\K\\V\\Links" }, { "Programs\\K\\V\\Links\\l.lnk", "Programs\\K\\V\\c.lnk" }, {},
+      { "Programs\\K\\V\\Links\\Notepad.lnk", "Programs\\K\\V\\Notepad.lnk", "Programs\\K\\Notepad.lnk" },
+      "Programs\\K\\V\\Links" },
+    // A level that held none of the component's is not named.
+    { "a_level_above_held_only_anothers",
+      { "Programs\\K\\V\\Links\\l.lnk" }, {}, "Programs\\K\\V\\Links", -1, false,
+      { "Programs\\K\\V" }, { "Programs\\K\\V\\Links" }, { "Programs\\K\\V\\Site.url" } },
+    { "a_level_above_with_the_components_and_anothers",
+      { "Programs\\K\\V\\Links\\l.lnk", "Programs\\K\\V\\c.lnk" }, {}, "Programs\\K\\V\\Links", -1, false,
+      { "Programs\\K\\V" }, { "Programs\\K\\V\\Links", "Programs\\K\\V\\c.lnk" }, { "Programs\\K\\V\\Site.url" },
+      {}, "Programs\\K\\V" },
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os)
@@ -744,12 +768,15 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     unsigned nIterations = c.nIterations >= 0 ? static_cast<unsigned>(c.nIterations)
                                               : Link_Depth((dir / "Programs").c_str(), sLinkDir.c_str());
     DWORD dwStart = GetTickCount();
-    Remove_LNK_Files(sLinkDir.c_str(), nIterations);
+    char szLeftIn[MAX_PATH];
+    bool bNothingLeft = Remove_LNK_Files(sLinkDir.c_str(), nIterations, szLeftIn);
     DWORD dwElapsed = GetTickCount() - dwStart;
 
     Expect_Present(dir.Path(), c.present);
     Expect_Present(dir.Path(), c.foreign);
     Expect_Absent(dir.Path(), c.absent);
+    EXPECT_EQ(c.szLeftIn ? dir / c.szLeftIn : std::string(), std::string(szLeftIn));
+    EXPECT_EQ(c.szLeftIn == nullptr, bNothingLeft);
     for (const std::string& sOther : c.others)
     {
         std::string sBytes;
@@ -770,7 +797,9 @@ TEST(LinkFolderRemoval, EmptyTextDoesNothing)
     Build_Tree(dir.Path(), { "x.lnk", "E\\" });
     CurrentDirScope cwd(dir.Path());
     DWORD dwStart = GetTickCount();
-    Remove_LNK_Files("", 3);
+    char szLeftIn[MAX_PATH];
+    EXPECT_TRUE(Remove_LNK_Files("", 3, szLeftIn));
+    EXPECT_STREQ("", szLeftIn);
     EXPECT_LT(GetTickCount() - dwStart, 900u);
     Expect_Present(dir.Path(), { "x.lnk", "E" });
 }
@@ -877,7 +906,11 @@ TEST(ParentDirectories, EmptyTextGivesFalse)
 
 // --- Remove_Program_Files -----------------------------------------------------
 
-TEST(ProgramFiles, OnlyTheLastComponentOfTheNameCounts)
+namespace {
+std::vector<std::string> Tree_Of(const std::string& sRoot);
+} // namespace
+
+TEST(ProgramFiles, TheListedPathCountsWithItsFolderPart)
 {
     ScratchDir dir;
     Build_Tree(dir.Path(), { "x.dll", "sub\\x.dll", "other\\y.dll", "other\\z.dll", "other\\deeper\\" });
@@ -888,10 +921,100 @@ TEST(ProgramFiles, OnlyTheLastComponentOfTheNameCounts)
     PathBuffer destination(dir.Path());
     EXPECT_TRUE(Remove_Program_Files(destination.sz));
 
-    Expect_Absent(dir.Path(), { "x.dll", "other\\y.dll" });
-    Expect_Present(dir.Path(), { "sub\\x.dll", "other\\z.dll" });
+    Expect_Absent(dir.Path(), { "sub\\x.dll", "other\\y.dll" });
+    Expect_Present(dir.Path(), { "x.dll", "sub", "other\\z.dll" });
     EXPECT_EQ(dir / "other\\", list.Entry(1).szDirectory) << "the entry's directory gains its backslash";
 }
+
+// Lines that climb out of the list's folder, or name no file below it.
+TEST(ProgramFiles, LinesOutsideTheFolderNameNothing)
+{
+    for (const char* sz : { "..\\x.dll", "a\\..\\..\\x.dll", "...\\x.dll", ". .\\x.dll", "C:\\x.dll", "C:x.dll",
+                            "\\x.dll", "/x.dll", "\\\\server\\share\\x.dll", "a\\\\x.dll", "a\\", "", "x.dll:s",
+                            "a/../x.dll", "." })
+        EXPECT_FALSE(Is_Relative_Below(sz)) << sz;
+    for (const char* sz : { "x.dll", "Classes\\Parley.dll", "a/b/c.txt", ".config", "a.\\x.dll", "v.." })
+        EXPECT_TRUE(Is_Relative_Below(sz)) << sz;
+}
+
+// Removed file by file: the listed paths, the folders they imply when
+// empty (deepest first, never the folder itself), and the list last once
+// every listed file is gone.
+namespace {
+
+struct FileByFileCase
+{
+    const char* szName;
+    std::vector<std::string> create;    // in the folder, beside the list
+    std::vector<std::string> lines;
+    const char* szHeld;                 // a listed file held open, or null
+    bool bAllGone;
+    std::vector<std::string> left;      // everything in the folder afterwards
+};
+
+const FileByFileCase fileByFileCases[] = {
+    { "listed_files_and_their_folders",
+      { "Hopstart.exe", "Classes\\Parley.dll", "Classes\\Deep\\Inner\\Fetcher.dll", "Other.exe" },
+      { "Hopstart.exe", "Classes\\Parley.dll", "Classes\\Deep\\Inner\\Fetcher.dll", "Sweepnet.RML" }, nullptr, true,
+      { "Other.exe" } },
+    { "a_folder_holding_anothers_file_stays",
+      { "Classes\\Parley.dll", "Classes\\Theirs.dll", "Docs\\Sub\\a.txt" },
+      { "Classes\\Parley.dll", "Docs\\Sub\\a.txt" }, nullptr, true,
+      { "Classes\\", "Classes\\Theirs.dll" } },
+    { "a_listed_file_that_stays_keeps_the_list",
+      { "Classes\\Parley.dll", "Readme.txt" }, { "Classes\\Parley.dll", "Readme.txt" }, "Classes\\Parley.dll", false,
+      { "Classes\\", "Classes\\Parley.dll", "Sweepnet.RML" } },
+    { "a_line_that_climbs_out_is_not_the_components",
+      { "Quilan.dll" }, { "Quilan.dll", "..\\Outside.dll" }, nullptr, true, {} },
+    { "missing_files_are_gone",
+      { "Quilan.dll" }, { "Quilan.dll", "Gone\\Missing.dll", "Missing.txt" }, nullptr, true, {} },
+};
+
+void PrintTo(const FileByFileCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class FileByFile : public ::testing::TestWithParam<FileByFileCase> {};
+
+} // namespace
+
+TEST_P(FileByFile, TakesTheListedPathsThenTheirFoldersThenTheList)
+{
+    const FileByFileCase& c = GetParam();
+    ScratchDir dir;
+    const std::string sFolder = dir / "Shared";
+    ASSERT_TRUE(Make_Dirs(sFolder));
+    Build_Tree(sFolder, c.create);
+    ASSERT_TRUE(Write_File(sFolder + "\\Sweepnet.RML", "the list\r\n"));
+    ASSERT_TRUE(Write_File(dir / "Outside.dll", "not the component's"));
+    HANDLE hHeld = INVALID_HANDLE_VALUE;
+    if (c.szHeld)
+    {
+        hHeld = CreateFileA((sFolder + "\\" + c.szHeld).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hHeld) << c.szHeld;
+    }
+    std::vector<FileEntry> entries;
+    for (const std::string& sLine : c.lines)
+        entries.push_back(Make_Entry(sFolder + "\\", sLine));
+    FileListScope list(entries);
+    ComponentDirScope component(sFolder, true);
+
+    PathBuffer destination(sFolder);
+    bool bAllGone = !c.bAllGone;
+    EXPECT_TRUE(Remove_Program_Files(destination.sz, &bAllGone));
+    if (hHeld != INVALID_HANDLE_VALUE)
+        CloseHandle(hHeld);
+
+    EXPECT_EQ(c.bAllGone, bAllGone);
+    std::vector<std::string> left = c.left;
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, Tree_Of(sFolder));
+    EXPECT_TRUE(File_Exists(dir / "Outside.dll")) << "a line that climbs out deletes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, FileByFile, ::testing::ValuesIn(fileByFileCases), Named_Case<FileByFileCase>);
 
 TEST(ProgramFiles, NoListOrNoTextDeletesNothing)
 {
@@ -915,7 +1038,8 @@ TEST(ProgramFiles, NoListOrNoTextDeletesNothing)
 }
 
 // Each list line against a real directory: the files deleted are exactly
-// those that a DeleteFileA per entry deletes.
+// those that a DeleteFileA per entry on the line as written deletes, but
+// for the lines that name no file below the directory.
 namespace {
 
 struct ListedNameCase
@@ -925,6 +1049,7 @@ struct ListedNameCase
     std::vector<std::string> lines;         // the entries' file names, in the vector's order
     std::vector<std::string> shortOf;       // files whose 8.3 names are listed too, after the lines
     std::vector<std::string> gone;          // what both take away; everything else stays
+    std::vector<std::string> refused = {};  // lines that name no file below the directory
 };
 
 const ListedNameCase listedNameCases[] = {
@@ -941,15 +1066,15 @@ const ListedNameCase listedNameCases[] = {
       { "Long File Name.data" } },
     { "folder_part",
       { "x.dll", "sub\\x.dll", "sub\\y.dll", "keep.txt", "stay.txt" }, { "sub\\x.dll", "sub\\y.dll", "sub/keep.txt" }, {},
-      { "x.dll", "keep.txt" } },
+      { "sub\\x.dll", "sub\\y.dll" } },
     { "trailing_dot_and_blank",
       { "t.dll", "u.dll", "v", "keep.txt" }, { "t.dll.", "u.dll ", "v.." }, {}, { "t.dll", "u.dll", "v" } },
     { "wildcards",
-      { "w1.dll", "w2.dll" }, { "w?.dll", "*.dll", "w<.dll", "w1.dll:stream" }, {}, {} },
+      { "w1.dll", "w2.dll" }, { "w?.dll", "*.dll", "w<.dll", "w1.dll:stream" }, {}, {}, { "w1.dll:stream" } },
     { "name_of_a_directory",
-      { "folder\\", "folder\\inner.dll" }, { "folder", "folder\\", "" }, {}, {} },
+      { "folder\\", "folder\\inner.dll" }, { "folder", "folder\\", "" }, {}, {}, { "folder\\", "" } },
     { "dot_names",
-      { "d\\", "e.dll" }, { ".", "..", "d\\..", "d\\.\\e.dll" }, {}, { "e.dll" } },
+      { "d\\", "e.dll" }, { ".", "..", "d\\..", "d\\.\\e.dll" }, {}, {}, { ".", "..", "d\\..", "d\\.\\e.dll" } },
 };
 
 void PrintTo(const ListedNameCase& c, std::ostream* os)
@@ -1024,16 +1149,10 @@ TEST_P(ListedNames, DeleteWhatADeletionPerEntryDeletes)
     }
     std::vector<std::string> before = Tree_Of(sOne);
 
-    // The entry's directory joined with the name and extension of the line.
+    // The entry's directory joined with the line as it is written.
     for (const std::string& sLine : Lines_For(c, sOne))
-    {
-        char szName[PATH_PART_SIZE];
-        char szExt[PATH_PART_SIZE];
-        char szPath[PATH_SIZE];
-        ASSERT_TRUE(Split_Path(sLine.c_str(), nullptr, nullptr, szName, szExt)) << sLine;
-        ASSERT_TRUE(Make_Path(szPath, sizeof(szPath), nullptr, (sOne + "\\").c_str(), szName, szExt)) << sLine;
-        DeleteFileA(szPath);
-    }
+        if (std::find(c.refused.begin(), c.refused.end(), sLine) == c.refused.end())
+            DeleteFileA((sOne + "\\" + sLine).c_str());
 
     std::vector<FileEntry> entries;
     for (const std::string& sLine : Lines_For(c, sTwo))
@@ -1203,7 +1322,11 @@ TEST(TooLong, LinkEntriesAreSkipped)
     ASSERT_TRUE(Make_Long_File(sLongFile));
     Build_Tree(dir.Path(), { "other.lnk" });         // keeps the folder above in use
 
-    EXPECT_TRUE(Remove_LNK_Files(sLink.c_str(), 1)) << "the name too long is not known to be the component's";
+    char szLeftIn[MAX_PATH];
+    // The name too long is not known to be the component's, so the folder
+    // stays; it held the component's shortcut, so it is named.
+    EXPECT_FALSE(Remove_LNK_Files(sLink.c_str(), 1, szLeftIn));
+    EXPECT_EQ(sLink, std::string(szLeftIn));
 
     EXPECT_FALSE(Long_Exists(sLinkFile));
     EXPECT_TRUE(Long_Exists(sLongFile));

@@ -246,10 +246,22 @@ const TargetCase targetCases[] = {
     { "file_listed_by_its_8_3_name", false, "Quilan Component\\Long Listed Name.txt", true },
     { "shared_listed_file_with_dots", true, "Other\\..\\Quilan Component\\Readme.txt", true },
     { "shared_unlisted_file", true, "Quilan Component\\Other.exe", false },
-    { "shared_file_in_a_subfolder", true, "Quilan Component\\Classes\\Parley.dll", false },
+    { "shared_listed_file_in_a_subfolder", true, "Quilan Component\\Classes\\Parley.dll", true },
+    { "shared_unlisted_file_in_a_subfolder", true, "Quilan Component\\Classes\\Other.dll", false },
+    { "shared_listed_name_in_another_subfolder", true, "Quilan Component\\Classes\\Readme.txt", false },
     { "shared_folder_itself", true, "Quilan Component", false },
-    { "shared_listed_name_elsewhere", true, "Other\\Hopstart.exe", false },
+    { "shared_listed_name_elsewhere", true, "Other\\Readme.txt", false },
     { "shared_wildcard", true, "Quilan Component\\H*", false },
+    // A moved install's shortcuts point to where its files were: a target
+    // that is gone and names a file of the component's.
+    { "moved_program", false, "Old Place\\Hopstart.exe", true },
+    { "moved_registration_tool", false, "Old Place\\SIGNUP.EXE", true },
+    { "moved_listed_file", false, "Old Place\\Readme.txt", true },
+    { "moved_listed_path", false, "Old Place\\Classes\\Parley.dll", true },
+    { "shared_moved_listed_file", true, "Old Place\\Readme.txt", true },
+    { "gone_listed_name_in_another_folder", false, "Old Place\\Parley.dll", false },
+    { "gone_but_no_file_of_the_components", false, "Old Place\\Notes.txt", false },
+    { "listed_name_elsewhere_that_exists", false, "Other\\Readme.txt", false },
 };
 
 class ComponentTarget : public ::testing::TestWithParam<TargetCase> {};
@@ -261,12 +273,15 @@ TEST_P(ComponentTarget, IsWhatTheRunRemoves)
     const TargetCase& c = GetParam();
     ScratchDir dir;
     const std::string sComponent = dir / "Quilan Component";
-    for (const char* sz : { "Hopstart.exe", "Readme.txt", "Other.exe", "Classes\\Parley.dll", "Long Listed Name.txt" })
+    for (const char* sz : { "Hopstart.exe", "Readme.txt", "Other.exe", "Classes\\Parley.dll", "Classes\\Other.dll",
+                            "Classes\\Readme.txt", "Long Listed Name.txt" })
     {
         ASSERT_TRUE(Make_Dirs((sComponent + "\\" + sz).substr(0, (sComponent + "\\" + sz).rfind('\\'))));
         ASSERT_TRUE(Write_File(sComponent + "\\" + sz, sz));
     }
-    ASSERT_TRUE(Make_Dirs(dir / "Other") && Write_File(dir / "Other\\Other.exe", "o"));
+    ASSERT_TRUE(Make_Dirs(dir / "Other") && Write_File(dir / "Other\\Other.exe", "o")
+                && Write_File(dir / "Other\\Readme.txt", "another program's"));
+    ASSERT_TRUE(Make_Dirs(dir / "Quilan Component2") && Write_File(dir / "Quilan Component2\\Hopstart.exe", "h"));
     std::string sListedShort = Short_Path(sComponent + "\\Long Listed Name.txt");
     sListedShort = sListedShort.substr(sListedShort.rfind('\\') + 1);
     ASSERT_EQ(std::string::npos, sListedShort.find(' ')) << "no 8.3 alias: " << sListedShort;
