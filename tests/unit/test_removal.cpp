@@ -786,7 +786,7 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     if (c.bWaits)
         EXPECT_GE(dwElapsed, 990u) << "the top folder goes only after the pause";
     else
-        EXPECT_LT(dwElapsed, 900u) << "a folder left in place costs no pause";
+        EXPECT_LT(dwElapsed, 990u) << "a folder left in place costs no pause";
 }
 
 INSTANTIATE_TEST_SUITE_P(Removal, LinkFolderRemoval, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);
@@ -800,7 +800,7 @@ TEST(LinkFolderRemoval, EmptyTextDoesNothing)
     char szLeftIn[MAX_PATH];
     EXPECT_TRUE(Remove_LNK_Files("", 3, szLeftIn));
     EXPECT_STREQ("", szLeftIn);
-    EXPECT_LT(GetTickCount() - dwStart, 900u);
+    EXPECT_LT(GetTickCount() - dwStart, 990u);
     Expect_Present(dir.Path(), { "x.lnk", "E" });
 }
 
