@@ -52,14 +52,6 @@ int Outcome(BOOL bSucceeded)
     return bSucceeded ? 0 : -1;
 }
 
-// DeleteFileA on szPath, its outcome and error traced for szStep.
-BOOL Delete_File_Traced(const char* szStep, const char* szPath)
-{
-    BOOL bDeleted = DeleteFileA(szPath);
-    DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
-    TRACE("%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted), static_cast<unsigned long>(dwError));
-    return bDeleted;
-}
 
 // What a folder's listing shows, dot entries apart.
 enum FolderContents
@@ -142,6 +134,14 @@ int Count_Components(const char* szPath, char szFirst[], char szSecond[], size_t
 
 } // namespace
 
+BOOL Delete_File_Traced(const char* szStep, const char* szPath)
+{
+    BOOL bDeleted = DeleteFileA(szPath);
+    DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
+    TRACE("%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted), static_cast<unsigned long>(dwError));
+    return bDeleted;
+}
+
 bool Is_Root_Directory(const char* szPath)
 {
     // The folder as a listing would see it: "C:" lists the root of C, as
@@ -202,6 +202,11 @@ void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
     if (!Join_Path(szChild, sizeof(szChild), szPath, entry.szName))
     {
         TRACE("Delete_Directory -- path too long, skipped: %s\\%s.", szPath, entry.szName);
+        return;
+    }
+    if (Is_Kept_Back(szChild))
+    {
+        TRACE("Delete_Directory -- kept back for now: %s.", szChild);
         return;
     }
 
@@ -479,6 +484,11 @@ bool Remove_Program_Files(const char* szDir)
         if (!Join_Directory_And_Name(szPath, sizeof(szPath), file.szDirectory, file.szFileName))
         {
             TRACE("Remove_Program_Files -- path too long, skipped: %s%s.", file.szDirectory, file.szFileName);
+            continue;
+        }
+        if (Is_Kept_Back(szPath))
+        {
+            TRACE("Remove_Program_Files -- kept back for now: %s.", szPath);
             continue;
         }
         TRACE("Remove_Program_Files -- unlink = %s.", szPath);

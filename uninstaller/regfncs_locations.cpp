@@ -53,6 +53,17 @@ void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
     Copy_Text(szLinkDir, sizeof(szLinkDir), szFull);
 }
 
+// True when the folder of szFile still holds the uninstall list: a run cut
+// off after szFile went left the rest of the component there, and the list
+// is the last of its files to go.
+bool Folder_Holds_List(const char* szFile)
+{
+    char szFolder[PATH_SIZE];
+    char szList[PATH_SIZE];
+    return Copy_Text(szFolder, sizeof(szFolder), szFile) && Cut_At_Last_Backslash(szFolder) && szFolder[0] != '\0'
+        && Join_Path(szList, sizeof(szList), szFolder, UninstallListName) && Find_Anything(szList);
+}
+
 } // namespace
 
 bool Product_Key_Path(HINSTANCE hInstance, UINT idProduct, char (*pszProduct)[PATH_SIZE],
@@ -135,7 +146,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 
     if (Read_Path_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
     {
-        if (Find_Anything(szDestinationDir))
+        if (Find_Anything(szDestinationDir) || Folder_Holds_List(szDestinationDir))
         {
             Cut_At_Last_Backslash(szDestinationDir);
             // Installed into a folder that others use too (Program Files,
