@@ -75,9 +75,10 @@ uninstaller_pid() {
     done
 }
 
-# The prefix's wineserver and desktop as the pool starts them.
+# The prefix's wineserver and desktop as the pool starts them, none of them
+# holding this test's output open.
 start_prefix() {
-    wineserver -p
+    wineserver -p </dev/null >/dev/null 2>&1
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1
     wine "$build/tests/keepdesktop.exe" </dev/null >"$slot/desktop" 2>/dev/null &
     i=0
@@ -144,7 +145,7 @@ for point in "$@"; do
     tool installed >/dev/null || { echo "FAIL: $point: no picture after the install"; failed=1; continue; }
     # What is not yet saved is lost in a power loss: the install is saved.
     if [ "$mode" = power ]; then
-        wineserver -k
+        wineserver -k </dev/null >/dev/null 2>&1
         start_prefix
     fi
 

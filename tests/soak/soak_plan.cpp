@@ -99,6 +99,9 @@ SoakPlan Soak_Plan(unsigned long nSeed, bool b64)
     plan.bTempOutside = random.Chance(8) && plan.nCodePage == 1252;
     // Drawn last, so that the picks above stay what they were for every seed.
     plan.bUserProgram = random.Chance(30) && plan.bUserFiles;
+    // After one or two files: before the last of the files that go first,
+    // whichever of them a fault holds.
+    plan.nCutOff = random.Chance(30) ? 1 + random.Below(2) : 0;
     return plan;
 }
 
@@ -133,6 +136,7 @@ std::vector<SoakPick> SoakPlan::Picks() const
                              { ("link_value_" + sLinkValue).c_str(), !sLinkValue.empty() },
                              { ("registry_link_" + sRegistryLink).c_str(), !sRegistryLink.empty() },
                              { "temp_list", bTempList }, { "temp_outside", bTempOutside } }) },
+        { "cutoff", nCutOff == 0 ? "none" : std::to_string(nCutOff) },
     };
 }
 

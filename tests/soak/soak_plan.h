@@ -39,6 +39,10 @@ struct SoakPlan
     std::string sLinkValue;         // "", programs, other_program
     std::string sRegistryLink;      // "", product, progid, clsid, uninstall
     bool bTempList = false, bTempOutside = false;
+    // 0: the uninstall runs through; else it is cut off (its process ended)
+    // once this many of the listed files that it does not keep back are
+    // gone, and the uninstall entry is run again.
+    int nCutOff = 0;
 
     bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
     std::vector<SoakPick> Picks() const;
