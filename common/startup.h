@@ -8,8 +8,8 @@
 // that another process holds, or a window of the class AppName exists,
 // another instance is at work; its window, when there is one, is brought to
 // the user (restored first when Program.bRestoreRunning) and this one ends
-// with 0. Otherwise the mutex is held until the process ends. When the Windows-version
-// gate refuses, the run ends with -1. When the argument table cannot be
+// with 0. Otherwise the mutex is held until the process ends. When the
+// Windows-version gate refuses, the run ends with -1. When the argument table cannot be
 // made, Program's box for it is shown and the run ends with 0. True, with
 // ArgumentTablePtr made from the command line, when start-up goes on; false,
 // with *pnExit what WinMain returns, when it ends.

@@ -52,7 +52,6 @@ int Outcome(BOOL bSucceeded)
     return bSucceeded ? 0 : -1;
 }
 
-
 // What a folder's listing shows, dot entries apart.
 enum FolderContents
 {

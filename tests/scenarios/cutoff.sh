@@ -19,7 +19,8 @@
 # in a power loss (an orderly `wineserver -k` saves it first). A line of the
 # table per point: where it was cut, what the user finds, what the second
 # run showed and left. Where the entry is still there and its launcher
-# with it, the second run must leave the machine as before the install;
+# with it, the second run must show the confirmation and the plain success
+# box and leave the machine as before the install;
 # the canary program is never changed; where the entry is gone, no file of
 # the component may be left.
 # Run by CTest under scripts/run-tests.sh (one slot of the pool).
@@ -203,9 +204,17 @@ for point in "$@"; do
         echo "FAIL: $point: something not the component's changed"
         failed=1
     fi
-    if echo "$found" | grep -q 'entry=1 launcher=1' && [ $judged -ne 0 ]; then
-        echo "FAIL: $point: the entry was still there, and running it again left the component"
-        failed=1
+    if echo "$found" | grep -q 'entry=1 launcher=1'; then
+        if [ $judged -ne 0 ]; then
+            echo "FAIL: $point: the entry was still there, and running it again left the component"
+            failed=1
+        fi
+        # The confirmation, then the plain success box: no error for what
+        # the first run took.
+        if [ "$boxes" != "boxes=[dialog] | Vodavi Rizidira Zovozoduze uninstalled." ]; then
+            echo "FAIL: $point: running the entry again showed: ${boxes#boxes=}"
+            failed=1
+        fi
     fi
     if echo "$found" | grep -q 'entry=0' && ! echo "$found" | grep -q 'files=0'; then
         echo "FAIL: $point: the entry is gone while files of the component are left"
