@@ -80,7 +80,8 @@ bool Is_Own_Link_Folder(const char* szLinkDir);
 // Programs folder; at least 1.
 unsigned Start_Menu_Link_Depth(const char* szLinkDir);
 
-// --- files and directories (regfncs_files.cpp; the backslash helpers and
+// --- files and directories (regfncs_files.cpp, the link folder
+// regfncs_linkfolder.cpp; the backslash helpers and
 // Link_Depth are regfncs_paths.cpp's; the walks read folders through
 // findfile.h's listing)
 
@@ -199,9 +200,6 @@ bool Is_Component_Shortcut(const char* szFile);
 // tell), but the files kept back (Is_Kept_Back). False when szDir is empty
 // or there is no entry; else true.
 bool Remove_Program_Files(const char* szDir);
-// DeleteFileA on szPath, its outcome and error traced for szStep: the one
-// deletion of a file that every step uses.
-BOOL Delete_File_Traced(const char* szStep, const char* szPath);
 
 // --- the files a later run needs (regfncs_kept.cpp)
 // True for a file that the walks keep back until everything else of the

@@ -10,6 +10,7 @@
 
 #include "findfile.h"
 #include "paths.h"
+#include "regfncs_files.h"
 #include "text.h"
 #include "trace.h"
 
