@@ -216,6 +216,17 @@ for point in "$@"; do
             failed=1
         fi
     fi
+    # Up to the point where only they are left, what a later run needs is
+    # all there: the entry, its launcher and the list.
+    case "$point" in
+        kept3 | none | endbox) ;;
+        *)
+            if ! echo "$found" | grep -q 'entry=1 launcher=1 list=1'; then
+                echo "FAIL: $point: cut before the files kept back, the record is not whole"
+                failed=1
+            fi
+            ;;
+    esac
     if echo "$found" | grep -q 'entry=0' && ! echo "$found" | grep -q 'files=0'; then
         echo "FAIL: $point: the entry is gone while files of the component are left"
         failed=1

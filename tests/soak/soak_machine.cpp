@@ -539,21 +539,23 @@ private:
     HANDLE hThread;
 };
 
-// The listed files of the component directory that the uninstall does
-// not keep back for a later run.
-std::vector<std::string> Files_That_Go_First(const std::string& sDir)
+// The listed files directly in the component directory that the uninstall
+// deletes first: not those it keeps back for a later run, nor those held
+// open or read-only.
+std::vector<std::string> Files_That_Go_First(const std::string& sDir, const std::vector<std::string>& held)
 {
     std::vector<std::string> files;
     std::string sList;
     Read_File(sDir + "\\Sweepnet.RML", &sList);
     for (const std::string& sLine : Lines_Of(sList))
     {
-        std::string sName = sLine.substr(sLine.find_last_of('\\') + 1);
-        bool bKept = false;
+        std::string sPath = sDir + "\\" + sLine;
+        bool bFirst = !sLine.empty() && sLine.find('\\') == std::string::npos
+                   && std::find(held.begin(), held.end(), sPath) == held.end();
         for (const char* szKept : { "Setup.ini", "Hopstart.exe", "Sweepnet.exe", "Sweepnet.RML" })
-            bKept = bKept || lstrcmpiA(sName.c_str(), szKept) == 0;
-        if (!sLine.empty() && !bKept)
-            files.push_back(sDir + "\\" + sLine);
+            bFirst = bFirst && lstrcmpiA(sLine.c_str(), szKept) != 0;
+        if (bFirst)
+            files.push_back(sPath);
     }
     return files;
 }
@@ -581,9 +583,13 @@ SoakOutcome SoakMachine::Uninstall()
     bool bCut = false;
     ScenarioResult run;
     {
+        // At least one of them still to go after the cut: in a shared folder
+        // the files kept back follow the last of them at once.
         std::unique_ptr<CutOff> cutOff;
-        if (plan.nCutOff > 0)
-            cutOff.reset(new CutOff(Files_That_Go_First(sComponentDir), plan.nCutOff));
+        std::vector<std::string> first = Files_That_Go_First(sComponentDir, held);
+        int nCount = std::min(plan.nCutOff, static_cast<int>(first.size()) - 1);
+        if (nCount > 0)
+            cutOff.reset(new CutOff(first, nCount));
         run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
         bCut = cutOff && cutOff->bCut;
     }

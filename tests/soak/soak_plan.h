@@ -40,8 +40,9 @@ struct SoakPlan
     std::string sRegistryLink;      // "", product, progid, clsid, uninstall
     bool bTempList = false, bTempOutside = false;
     // 0: the uninstall runs through; else it is cut off (its process ended)
-    // once this many of the listed files that it does not keep back are
-    // gone, and the uninstall entry is run again.
+    // once this many of the listed files that it deletes first are gone
+    // (fewer when no more than this many go before those kept back for a
+    // later run), and the uninstall entry is run again.
     int nCutOff = 0;
 
     bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
