@@ -45,9 +45,11 @@ export DISPLAY
 work=$(mktemp -d "$here/build/cutoff.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 winwork="Z:$(printf '%s' "$work" | tr / '\\')"
-# The tool's output without CR into $work/$1.out, its exit code kept.
+# The tool's output without CR into $work/$1.out, its exit code kept. What
+# Wine starts on the way (its services, after a power loss) inherits files,
+# never this test's output, which it would hold open past the test's end.
 tool() {
-    "$here/scripts/wine-run.sh" "$build/tests/cutoff.exe" "$1" "$winwork" >"$work/$1.raw"
+    "$here/scripts/wine-run.sh" "$build/tests/cutoff.exe" "$1" "$winwork" </dev/null >"$work/$1.raw" 2>>"$work/wine.err"
     rc=$?
     tr -d '\r' <"$work/$1.raw" >"$work/$1.out"
     return $rc
@@ -91,7 +93,7 @@ start_prefix() {
 
 # Every process of the prefix ended at once, the wineserver first.
 power_loss() {
-    wineserver -k9 2>/dev/null
+    wineserver -k9 </dev/null >/dev/null 2>&1
     for pid in $(prefix_pids); do
         kill -9 "$pid" 2>/dev/null
     done

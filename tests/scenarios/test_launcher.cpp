@@ -1047,7 +1047,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, LauncherSecondRun, ::testing::ValuesIn(SecondRunC
 struct OwnFolderCase
 {
     const char* szName;
-    bool bInstallPathInIt;      // else "InstallPath" names a file that is gone
+    bool bInstallPathInIt;      // else "InstallPath" names a file that is gone, in a folder without a list
 };
 
 const OwnFolderCase OwnFolderCases[] = {
@@ -1071,7 +1071,7 @@ TEST_P(LauncherOwnFolder, IsProtectedAsATemporaryDirectory)
     ASSERT_TRUE(Write_File(sFolder + "\\Listed.txt", "listed\r\n"));
     ASSERT_TRUE(Write_File(sFolder + "\\Other.txt", "not listed\r\n"));
     ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                           c.bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone.exe"));
+                           c.bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone\\Gone.exe"));
     ScenarioResult run = Run_Scenario(Quote(sCopy), c.bInstallPathInIt ? std::vector<std::string>{ "press 100", "ok" }
                                                                         : std::vector<std::string>{ "ok" });
     SCENARIO_TRACE(run);
