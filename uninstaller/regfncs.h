@@ -96,26 +96,34 @@ bool Is_Root_Directory(const char* szPath);
 // Folders values, the Program Files and Common Files directories of every
 // registry view, the profiles, the folders the environment names, and
 // other programs' folders (uninstall entries, the maker's other products).
-// Once per run; the first check builds it when nothing did.
+// Once per run; the first check builds it when nothing did. Folders are
+// known by what they are, not how they are spelled (regfncs_identity.h).
 void Build_Protected_Folders();
 // True when szFolder is a root, a protected folder, a folder above one or
-// one in the Windows directory, and also when its full path cannot be had.
+// one in the Windows directory, and also when it cannot be told what it is
+// (no canonical form: another machine's share, a device; on NT no handle
+// to a level of it that is there).
 bool Is_Protected_Folder(const char* szFolder);
+// True when no file in szFolder may be deleted, listed or not: it lies in
+// the Windows directory (but below a Start-menu folder there), it cannot
+// be told what it is, it is the component directory and leads elsewhere
+// than when the run found it, or it lies at or below a reparse point whose
+// target is protected, cannot be told, or does not hold it.
+bool Keeps_Its_Files(const char* szFolder);
 // True for a component directory that is removed file by file, never as a
 // tree: Is_Protected_Folder, or a folder below one of the user's own
 // (Documents, Desktop, Pictures, Music, Videos, Favorites, Downloads and
 // their Common forms).
 bool Is_Shared_Folder(const char* szFolder);
-// True when szFolder is szOther or lies above it (full paths, long and 8.3
-// forms, case ignored), and also when either full path cannot be had;
-// false for an empty szOther.
+// True when szFolder is szOther or lies above it (canonical paths, long and
+// 8.3 forms, case ignored; on NT also by identity), and also when either
+// cannot be told; false for an empty szOther.
 bool Holds_Folder(const char* szFolder, const char* szOther);
-// True when szFolder lies below szAbove and is not szAbove itself (full
-// paths, long and 8.3 forms, case ignored); false also when either full
-// path cannot be had.
+// True when szFolder lies below szAbove and is not szAbove itself (as
+// Holds_Folder compares them); false also when either cannot be told.
 bool Lies_Below(const char* szFolder, const char* szAbove);
-// True when szPath is szFolder or lies below it (full paths, long and 8.3
-// forms, case ignored); false also when either full path cannot be had.
+// True when szPath is szFolder or lies below it (as Holds_Folder compares
+// them); false also when either cannot be told.
 bool Lies_Within(const char* szPath, const char* szFolder);
 // Is_Protected_Folder(szFolder) || Holds_Folder(szFolder, szOther), with
 // the forms of szFolder made once.
@@ -208,7 +216,8 @@ bool Remove_Program_Files(const char* szDir);
 // run cut off before the record goes is finished by the uninstall entry.
 bool Is_Kept_Back(const char* szPath);
 // Deletes the kept-back files in szDir, the list last; in a shared folder
-// (DestinationShared) only those the list names.
+// (DestinationShared) only those the list names; none where szDir
+// Keeps_Its_Files.
 void Remove_Kept_Back_Files(const char* szDir);
 // Removes szDir and each folder above it while a level holds no blocking
 // entry (one whose attribute word has a bit beside FILE_ATTRIBUTE_DIRECTORY),

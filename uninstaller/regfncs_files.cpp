@@ -5,7 +5,8 @@
 // Every path built here must fit its 260-character buffer whole; a path that
 // does not is skipped (and traced), never cut short and acted on. No
 // protected folder (see regfncs_protect.cpp), nor any folder that holds one,
-// has its contents deleted or is removed.
+// has its contents deleted or is removed; no walk goes through a link
+// (regfncs_identity.h).
 #include "regfncs.h"
 #include "regfncs_files.h"
 
@@ -14,6 +15,7 @@
 #include "findfile.h"
 #include "listparse.h"
 #include "paths.h"
+#include "regfncs_identity.h"
 #include "regfncs_names.h"
 #include "text.h"
 #include "trace.h"
@@ -168,7 +170,7 @@ bool Is_Root_Directory(const char* szPath)
 
 namespace {
 
-bool Remove_Tree(const char* szDir, bool bShown);
+bool Remove_Tree(const char* szDir, bool bShown, const FileIdentity* pExpected);
 
 // One entry of a folder that Remove_Tree empties. Dot entries, every file
 // or folder whose name begins with a dot, and names of devices (as the list
@@ -196,6 +198,15 @@ void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
         return;
     }
 
+    // A link to a folder (a junction, a symbolic link) leads out of the
+    // tree: nothing below it is the component's, and removing it would,
+    // under Wine, remove its target.
+    if ((entry.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    {
+        TRACE("Delete_Directory -- %s is a link to a folder; left alone.", szChild);
+        return;
+    }
+
     // Any other bit, even on a directory: the deletion fails for a
     // directory, so it stays with its contents.
     if (entry.dwAttributes != FILE_ATTRIBUTE_DIRECTORY)
@@ -209,7 +220,7 @@ void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
     // looked up first, as a directory given from outside is.
     if (!Is_Name_Read_Otherwise(entry.szName))
     {
-        Remove_Tree(szChild, true);
+        Remove_Tree(szChild, true, nullptr);
         return;
     }
     char szProbe[PATH_SIZE];
@@ -224,13 +235,22 @@ void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
 // folder hold none either). bShown: the listing of the folder above showed
 // szDir as a plain directory, which answers whether it exists; its own
 // listing answers whether it can be listed, and when it cannot, szDir is
-// passed over, not removed.
-bool Remove_Tree(const char* szDir, bool bShown)
+// passed over, not removed. The folder is held from right before its
+// listing until its removal (HeldFolder): a folder that is a link by then,
+// or (pExpected) another folder than the one checked, is left alone.
+bool Remove_Tree(const char* szDir, bool bShown, const FileIdentity* pExpected)
 {
     char szPath[PATH_SIZE];
     if (!Copy_Text(szPath, sizeof(szPath), szDir))
     {
         TRACE("Delete_Directory -- path too long, skipped: %s.", szDir);
+        return false;
+    }
+
+    HeldFolder held;
+    if (!held.Hold(szPath, pExpected))
+    {
+        TRACE("Delete_Directory -- %s is a link, or not the folder it was; left alone.", szPath);
         return false;
     }
 
@@ -258,9 +278,30 @@ bool Remove_Tree(const char* szDir, bool bShown)
     else if (bShown)
         return false;
 
-    int nOutcome = Outcome(RemoveDirectoryA(szPath));
+    // Let go so that it can be removed; no link in its place meanwhile.
+    held.Release();
+    int nOutcome = Is_Plain_Directory(szPath) ? Outcome(RemoveDirectoryA(szPath)) : -1;
     TRACE("Delete_Directory -- rmdir(%s) = %d.", szPath, nOutcome);
     return bListed;
+}
+
+// A folder that a walk leaves in place, whatever it holds: a link or a
+// folder below one (such a component directory is removed file by file),
+// or the component directory when it leads elsewhere than when the run
+// found it.
+bool Is_Left_In_Place(const char* szStep, const char* szFolder)
+{
+    char szCanonical[PATH_SIZE];
+    char szLink[PATH_SIZE];
+    if (Canonical_Path(szFolder, szCanonical) != CANONICAL_OK)
+        TRACE("%s -- %s cannot be told what it is; left alone.", szStep, szFolder);
+    else if (Reparse_Point_At_Or_Above(szCanonical, szLink))
+        TRACE("%s -- %s is or lies below the link %s; left alone.", szStep, szFolder, szLink);
+    else if (Leads_Elsewhere(szCanonical))
+        TRACE("%s -- %s leads to another folder than before; left alone.", szStep, szFolder);
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -276,13 +317,15 @@ bool Delete_Directory(char* szDir)
         TRACE("Delete_Directory -- %s is or holds a protected folder; not removed.", szDir);
         return false;
     }
+    if (Is_Left_In_Place("Delete_Directory", szDir))
+        return false;
 
     if (!Find_Anything(szDir))
     {
         TRACE("Delete_Directory -- cannot find %s.", szDir);
         return false;
     }
-    return Remove_Tree(szDir, false);
+    return Remove_Tree(szDir, false, Noted_Identity(szDir));
 }
 
 bool Remove_Component_Directory(char* szDir)
@@ -302,6 +345,9 @@ bool Remove_Program_Files(const char* szDir)
     // directory, and each lookup of a missing name can read the whole
     // directory; only names that a listing shows there go to DeleteFileA.
     DirectoryNames names;
+    // The entries share their directory: it is asked about once.
+    char szAsked[PATH_SIZE] = "";
+    bool bKept = false;
     for (int i = 0; i < UnlinkFiles->nUsed; ++i)
     {
         FileEntry& file = UnlinkFiles->pEntries[i];
@@ -309,6 +355,16 @@ bool Remove_Program_Files(const char* szDir)
         if (!Ends_With_Backslash(file.szDirectory))
         {
             TRACE("Remove_Program_Files -- directory too long, skipped: %s.", file.szDirectory);
+            continue;
+        }
+        if (lstrcmpA(szAsked, file.szDirectory) != 0)
+        {
+            Copy_Text(szAsked, sizeof(szAsked), file.szDirectory);
+            bKept = Keeps_Its_Files(file.szDirectory);
+        }
+        if (bKept)
+        {
+            TRACE("Remove_Program_Files -- %s keeps its files, skipped: %s.", file.szDirectory, file.szFileName);
             continue;
         }
 
@@ -355,7 +411,8 @@ bool Remove_Program_Directories(const char* szDir)
             TRACE("Remove_Program_Directories -- %s is or holds a protected folder; not removed.", szPath);
             return true;
         }
-        if (Inspect_Folder("Remove_Program_Directories", szPath, Is_Blocking_Entry) == FOLDER_HOLDS)
+        if (Inspect_Folder("Remove_Program_Directories", szPath, Is_Blocking_Entry) == FOLDER_HOLDS
+            || Is_Left_In_Place("Remove_Program_Directories", szPath))
             return true;
 
         int nOutcome = Outcome(RemoveDirectoryA(szPath));

@@ -62,6 +62,13 @@ void Remove_Kept_Back_Files(const char* szDir)
 {
     if (!szDir || szDir[0] == '\0')
         return;
+    // Asked as every deletion in the folder is: the Windows tree, a folder
+    // swapped for a link since the run found it.
+    if (Keeps_Its_Files(szDir))
+    {
+        TRACE("Remove_Kept_Back_Files -- %s keeps its files.", szDir);
+        return;
+    }
     for (const char* szName : KEPT_BACK_FILES)
     {
         // A shared folder loses only what the list names.

@@ -8,6 +8,7 @@
 #include "findfile.h"
 #include "msgbox.h"
 #include "paths.h"
+#include "regfncs_identity.h"
 #include "registry.h"
 #include "text.h"
 #include "trace.h"
@@ -62,6 +63,30 @@ bool Folder_Holds_List(const char* szFile)
     char szList[PATH_SIZE];
     return Copy_Text(szFolder, sizeof(szFolder), szFile) && Cut_At_Last_Backslash(szFolder) && szFolder[0] != '\0'
         && Join_Path(szList, sizeof(szList), szFolder, UninstallListName) && Find_Anything(szList);
+}
+
+// The component directory in its canonical form, so that every later step
+// and the end box see the one spelling of it; a text that has none (another
+// machine's share, a device) stays as it was read, and every step that
+// would delete there refuses it.
+void Make_Canonical(char (&szDir)[PATH_SIZE])
+{
+    char szCanonical[PATH_SIZE];
+    if (Canonical_Path(szDir, szCanonical) == CANONICAL_OK)
+        Copy_Text(szDir, sizeof(szDir), szCanonical);
+    else
+        TRACE("Get_Install_Paths -- no canonical form of %s; nothing is removed there.", szDir);
+}
+
+// A component directory that is a link or lies below one: what the link
+// leads to is someone else's folder, whatever is in it.
+bool Is_Through_Link(const char* szDir)
+{
+    char szLink[PATH_SIZE];
+    if (!Reparse_Point_At_Or_Above(szDir, szLink))
+        return false;
+    TRACE("Get_Install_Paths -- %s is or lies below the link %s; removed file by file.", szDir, szLink);
+    return true;
 }
 
 } // namespace
@@ -149,10 +174,12 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
         if (Find_Anything(szDestinationDir) || Folder_Holds_List(szDestinationDir))
         {
             Cut_At_Last_Backslash(szDestinationDir);
+            Make_Canonical(szDestinationDir);
             // Installed into a folder that others use too (Program Files,
-            // another program's folder, the user's documents): only the
-            // listed files there are the component's.
-            DestinationShared = Is_Shared_Folder(szDestinationDir);
+            // another program's folder, the user's documents), or reached
+            // through a link: only the listed files there are the
+            // component's.
+            DestinationShared = Is_Shared_Folder(szDestinationDir) || Is_Through_Link(szDestinationDir);
         }
         else
         {
@@ -169,4 +196,5 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
         Read_Path_Value(hKey, "FolderPath", szLinkDir, FULL_VALUE_ENDS_WITH_TERMINATOR);
     RegCloseKey(hKey);
     Resolve_Link_Folder(szLinkDir);
+    Note_Component_Directory(szDestinationDir);
 }

@@ -6,8 +6,7 @@
 // registry says the component's folders are, these stay.
 //
 // The set is built once per run, from the table Sources. Folders are
-// compared as full paths, case-insensitively, in their long and their 8.3
-// form, so that "..", "." and short names cannot hide a protected folder.
+// compared by what they are, whatever their spelling (regfncs_identity.h).
 #include "regfncs.h"
 
 #include <string.h>
@@ -18,6 +17,7 @@
 #include "msgbox.h"
 #include "paths.h"
 #include "program.h"
+#include "regfncs_identity.h"
 #include "registry.h"
 #include "resource_ids.h"
 #include "text.h"
@@ -26,11 +26,6 @@
 namespace {
 
 const char TRACE_SOURCE[] = "regfncs";
-
-enum
-{
-    MAX_FORMS = 3           // full, long and 8.3
-};
 
 bool Is_Separator(char c)
 {
@@ -41,27 +36,6 @@ bool Is_Drive_Letter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-
-// One folder in each form it is known by, upper-cased, without a trailing
-// backslash unless it is a root (C:\).
-class FolderForms
-{
-public:
-    // A folder to check gets its full, long and 8.3 forms. A protected one
-    // gets its full form, and its long form when that has an alias in it:
-    // whichever form the folder to check was written in, one of its forms
-    // then meets the protected folder's, at a third of the lookups for the
-    // list built at every start.
-    bool Set(const char* szPath, bool bAllForms);
-    bool Holds(const FolderForms& other) const;
-    bool operator==(const FolderForms& other) const;
-
-private:
-    char szForm[MAX_FORMS][PATH_SIZE];
-    int nForms;
-
-    void Add_Form(const char* szPath);
-};
 
 // The length of the root of a full path: 3 for C:\, the length of
 // \\server\share\ for a share; 0 when it has neither.
@@ -83,149 +57,6 @@ size_t Root_Length(const char* szPath)
             ++p;
     }
     return static_cast<size_t>(p - szPath);
-}
-
-// The full path of szPath in szFull: "." and ".."
-// resolved, a \\?\ or \\.\ prefix taken away, no trailing backslash but
-// after a drive. False when it cannot be had whole.
-bool Full_Path(const char* szPath, char (&szFull)[PATH_SIZE])
-{
-    char szPlain[PATH_SIZE];
-    if (!Copy_Text(szPlain, sizeof(szPlain), szPath))
-        return false;
-    if (Is_Separator(szPlain[0]) && Is_Separator(szPlain[1]) && (szPlain[2] == '?' || szPlain[2] == '.')
-        && Is_Separator(szPlain[3]))
-    {
-        if (_strnicmp(szPlain + 4, "UNC", 3) == 0 && Is_Separator(szPlain[7]))
-            memmove(szPlain + 1, szPlain + 7, strlen(szPlain + 7) + 1);     // \\server\share
-        else
-            memmove(szPlain, szPlain + 4, strlen(szPlain + 4) + 1);
-    }
-    if (szPlain[0] == '\0')
-        return false;
-    DWORD nLength = GetFullPathNameA(szPlain, sizeof(szFull), szFull, nullptr);
-    if (nLength == 0 || nLength >= sizeof(szFull))
-        return false;
-    size_t nRoot = Root_Length(szFull);
-    while (nLength > nRoot && nLength > 0 && Is_Separator(szFull[nLength - 1]))
-        szFull[--nLength] = '\0';
-    return true;
-}
-
-// The long and the 8.3 form of a full path, each component as its
-// directory lists it, from one lookup per component (GetLongPathNameA is
-// missing from Windows 95 and NT 4, and GetShortPathNameA would look every
-// component up again). Where a component is not found the rest is kept as
-// it stands in both; when a form does not fit, both are the full path.
-void Listed_Forms(const char* szFull, char (&szLong)[PATH_SIZE], char (&szShort)[PATH_SIZE])
-{
-    size_t nRoot = Root_Length(szFull);
-    if (nRoot == 0 || !Copy_Text(szLong, sizeof(szLong), szFull) || !Copy_Text(szShort, sizeof(szShort), szFull))
-    {
-        Copy_Text(szLong, sizeof(szLong), szFull);
-        Copy_Text(szShort, sizeof(szShort), szFull);
-        return;
-    }
-    szLong[nRoot] = '\0';
-    szShort[nRoot] = '\0';
-    bool bFits = true;
-    const char* p = szFull + nRoot;
-    while (bFits && *p != '\0')
-    {
-        const char* pStart = p;
-        while (*p != '\0' && !Is_Separator(*p))
-            p = CharNextA(p);
-        char szPart[PATH_SIZE];
-        size_t nPart = static_cast<size_t>(p - pStart);
-        memcpy(szPart, pStart, nPart);
-        szPart[nPart] = '\0';
-
-        char szProbe[PATH_SIZE];
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = INVALID_HANDLE_VALUE;
-        bool bWild = strpbrk(szPart, "*?") != nullptr;
-        if (!bWild && Copy_Text(szProbe, sizeof(szProbe), szLong) && Append_Text(szProbe, sizeof(szProbe), szPart))
-            hFind = FindFirstFileA(szProbe, &data);
-        if (hFind == INVALID_HANDLE_VALUE)
-        {
-            bFits = Append_Text(szLong, sizeof(szLong), pStart) && Append_Text(szShort, sizeof(szShort), pStart);
-            break;
-        }
-        FindClose(hFind);
-        // A name that is its own 8.3 form has no alias.
-        const char* szAlias = data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName;
-        bFits = Append_Text(szLong, sizeof(szLong), data.cFileName) && Append_Text(szShort, sizeof(szShort), szAlias);
-        if (bFits && *p != '\0')
-        {
-            bFits = Append_Text(szLong, sizeof(szLong), "\\") && Append_Text(szShort, sizeof(szShort), "\\");
-            ++p;
-        }
-    }
-    if (!bFits)
-    {
-        Copy_Text(szLong, sizeof(szLong), szFull);
-        Copy_Text(szShort, sizeof(szShort), szFull);
-    }
-}
-
-void FolderForms::Add_Form(const char* szPath)
-{
-    if (nForms >= MAX_FORMS || !Copy_Text(szForm[nForms], PATH_SIZE, szPath))
-        return;
-    CharUpperBuffA(szForm[nForms], static_cast<DWORD>(strlen(szForm[nForms])));
-    for (int i = 0; i < nForms; ++i)
-        if (strcmp(szForm[i], szForm[nForms]) == 0)
-            return;
-    ++nForms;
-}
-
-bool FolderForms::Set(const char* szPath, bool bAllForms)
-{
-    nForms = 0;
-    char szFull[PATH_SIZE];
-    if (!szPath || !Full_Path(szPath, szFull))
-        return false;
-    Add_Form(szFull);
-    // A generated 8.3 alias has a tilde.
-    if (bAllForms || strchr(szFull, '~'))
-    {
-        char szLong[PATH_SIZE];
-        char szShort[PATH_SIZE];
-        Listed_Forms(szFull, szLong, szShort);
-        Add_Form(szLong);
-        if (bAllForms)
-            Add_Form(szShort);
-    }
-    return nForms > 0;
-}
-
-bool FolderForms::operator==(const FolderForms& other) const
-{
-    if (nForms != other.nForms)
-        return false;
-    for (int i = 0; i < nForms; ++i)
-        if (strcmp(szForm[i], other.szForm[i]) != 0)
-            return false;
-    return true;
-}
-
-// True when this folder is the other or lies above it, in any form.
-bool FolderForms::Holds(const FolderForms& other) const
-{
-    for (int i = 0; i < nForms; ++i)
-    {
-        size_t nLength = strlen(szForm[i]);
-        bool bRoot = nLength > 0 && Is_Separator(szForm[i][nLength - 1]);
-        for (int j = 0; j < other.nForms; ++j)
-        {
-            const char* szOther = other.szForm[j];
-            if (strncmp(szOther, szForm[i], nLength) != 0)
-                continue;
-            if (szOther[nLength] == '\0' || bRoot || Is_Separator(szOther[nLength]))
-                return true;
-        }
-    }
-    return false;
 }
 
 // --- where the protected folders are named ---------------------------------
@@ -424,7 +255,7 @@ bool Folder_Named(const char* szText, ValueForm eForm, char (&szFolder)[PATH_SIZ
 
 struct ProtectedEntry
 {
-    FolderForms forms;
+    FolderIdentity folder;
     Reach eReach;
 };
 
@@ -433,8 +264,9 @@ class ProtectedFolders
 public:
     ~ProtectedFolders() { delete[] pEntries; }
     void Build();
-    bool Is_Protected(const FolderForms& folder);
-    bool Is_Below_Users_Folder(const FolderForms& folder);
+    bool Is_Protected(const FolderIdentity& folder);
+    bool Is_In_Windows_Tree(const FolderIdentity& folder);
+    bool Is_Below_Users_Folder(const FolderIdentity& folder);
 
 private:
     ProtectedEntry* pEntries = nullptr;
@@ -473,15 +305,23 @@ void ProtectedFolders::Add(const char* szPath, Reach eReach, const ProtectedSour
         pEntries = pGrown;
         nCapacity = nGrown;
     }
-    if (!pEntries[nEntries].forms.Set(szPath, false))
+    FolderIdentity& folder = pEntries[nEntries].folder;
+    if (!folder.Set(szPath, FolderIdentity::PROTECTED))
     {
+        // Another machine's folder is no folder of this one: nothing here
+        // is removed there anyway (the canonical form refuses it).
+        if (folder.Result() == CANONICAL_REFUSED)
+        {
+            TRACE("Protected folders -- %s (%s) is on another machine or a device; not kept.", szPath, source.szWhy);
+            return;
+        }
         TRACE("Protected folders -- no full path for %s (%s); every folder counts as protected.", szPath, source.szWhy);
         bIncomplete = true;
         return;
     }
     pEntries[nEntries].eReach = eReach;
     // The values of one uninstall entry mostly name the same folder.
-    if (nEntries > 0 && pEntries[nEntries - 1].eReach == eReach && pEntries[nEntries - 1].forms == pEntries[nEntries].forms)
+    if (nEntries > 0 && pEntries[nEntries - 1].eReach == eReach && pEntries[nEntries - 1].folder == folder)
         return;
     ++nEntries;
 }
@@ -636,34 +476,56 @@ void ProtectedFolders::Build()
     TRACE("Protected folders -- %d from %d sources in %d registry views.", nEntries, nSources, nViews);
 }
 
-bool ProtectedFolders::Is_Protected(const FolderForms& folder)
+bool ProtectedFolders::Is_Protected(const FolderIdentity& folder)
+{
+    if (!bBuilt)
+        Build();
+    if (bIncomplete)
+        return true;
+    for (int i = 0; i < nEntries; ++i)
+        if (folder.Holds(pEntries[i].folder))
+            return true;
+    return Is_In_Windows_Tree(folder);
+}
+
+// In the Windows directory or below it, but not at or below a Start-menu
+// folder that the shell keeps there (Windows 95 and 98): that is the link
+// step's.
+bool ProtectedFolders::Is_In_Windows_Tree(const FolderIdentity& folder)
 {
     if (!bBuilt)
         Build();
     if (bIncomplete)
         return true;
     bool bInTree = false;
-    for (int i = 0; i < nEntries; ++i)
-    {
-        if (folder.Holds(pEntries[i].forms))
-            return true;
-        bInTree = bInTree || (pEntries[i].eReach == REACH_TREE && pEntries[i].forms.Holds(folder));
-    }
+    for (int i = 0; i < nEntries && !bInTree; ++i)
+        bInTree = pEntries[i].eReach == REACH_TREE && pEntries[i].folder.Holds(folder);
     if (!bInTree)
         return false;
     for (int i = 0; i < nEntries; ++i)
-        if (pEntries[i].eReach == REACH_START_MENU && pEntries[i].forms.Holds(folder))
+        if (pEntries[i].eReach == REACH_START_MENU && pEntries[i].folder.Holds(folder))
             return false;
     return true;
 }
 
-bool ProtectedFolders::Is_Below_Users_Folder(const FolderForms& folder)
+bool ProtectedFolders::Is_Below_Users_Folder(const FolderIdentity& folder)
 {
     if (!bBuilt)
         Build();
     for (int i = 0; i < nEntries; ++i)
-        if (pEntries[i].eReach == REACH_USER && pEntries[i].forms.Holds(folder))
+        if (pEntries[i].eReach == REACH_USER && pEntries[i].folder.Holds(folder))
             return true;
+    return false;
+}
+
+// A folder asked about; false, traced, when it cannot be told what it is.
+bool Set_Asked(FolderIdentity* pFolder, const char* szFolder)
+{
+    if (pFolder->Set(szFolder, FolderIdentity::ASKED))
+        return true;
+    TRACE("Folder identity -- %s: %s.", szFolder ? szFolder : "(none)",
+          pFolder->Result() == CANONICAL_REFUSED ? "another machine's share or a device, refused"
+                                                 : "cannot be told what it is");
     return false;
 }
 
@@ -681,53 +543,82 @@ bool Is_Protected_Folder(const char* szFolder)
 
 bool Is_Protected_Or_Holds(const char* szFolder, const char* szOther)
 {
-    if (Is_Root_Directory(szFolder))
-        return true;
-    FolderForms folder;
-    if (!folder.Set(szFolder, true))
+    FolderIdentity folder;
+    if (!Set_Asked(&folder, szFolder))
         return true;        // cannot tell: nothing of it is removed
-    if (TheProtectedFolders.Is_Protected(folder))
+    if (Is_Root_Directory(szFolder) || Is_Root_Directory(folder.Canonical()) || TheProtectedFolders.Is_Protected(folder))
         return true;
     if (!szOther || szOther[0] == '\0')
         return false;
-    FolderForms other;
-    return !other.Set(szOther, true) || folder.Holds(other);
+    FolderIdentity other;
+    return !Set_Asked(&other, szOther) || folder.Holds(other);
+}
+
+bool Keeps_Its_Files(const char* szFolder)
+{
+    FolderIdentity folder;
+    if (!Set_Asked(&folder, szFolder))
+        return true;
+    if (TheProtectedFolders.Is_In_Windows_Tree(folder))
+    {
+        TRACE("Folder identity -- %s lies in the Windows directory; its files stay.", folder.Canonical());
+        return true;
+    }
+    if (Leads_Elsewhere(folder.Canonical()))
+    {
+        TRACE("Folder identity -- %s leads to another folder than before; its files stay.", folder.Canonical());
+        return true;
+    }
+    // Through a link only into a folder that may lose them.
+    char szLink[PATH_SIZE];
+    if (!Reparse_Point_At_Or_Above(folder.Canonical(), szLink))
+        return false;
+    char szTarget[PATH_SIZE];
+    char szFinal[PATH_SIZE];
+    if (!Final_Path(szLink, szTarget) || !Final_Path(folder.Canonical(), szFinal) || !Lies_Within(szFinal, szTarget)
+        || Is_Protected_Folder(szTarget))
+    {
+        TRACE("Folder identity -- %s lies below the link %s, which leads to %s; its files stay.", folder.Canonical(),
+              szLink, szTarget[0] != '\0' ? szTarget : "(cannot tell)");
+        return true;
+    }
+    return false;
 }
 
 bool Lies_Below(const char* szFolder, const char* szAbove)
 {
-    FolderForms folder;
-    FolderForms above;
-    if (!szAbove || !folder.Set(szFolder, true) || !above.Set(szAbove, true))
+    FolderIdentity folder;
+    FolderIdentity above;
+    if (!szAbove || !Set_Asked(&folder, szFolder) || !Set_Asked(&above, szAbove))
         return false;
     return above.Holds(folder) && !folder.Holds(above);
 }
 
 bool Lies_Within(const char* szPath, const char* szFolder)
 {
-    FolderForms path;
-    FolderForms folder;
-    if (!szFolder || szFolder[0] == '\0' || !path.Set(szPath, true) || !folder.Set(szFolder, true))
+    FolderIdentity path;
+    FolderIdentity folder;
+    if (!szFolder || szFolder[0] == '\0' || !Set_Asked(&path, szPath) || !Set_Asked(&folder, szFolder))
         return false;
     return folder.Holds(path);
 }
 
 bool Is_Shared_Folder(const char* szFolder)
 {
-    if (Is_Root_Directory(szFolder))
+    FolderIdentity folder;
+    if (!Set_Asked(&folder, szFolder))
         return true;
-    FolderForms folder;
-    return !folder.Set(szFolder, true) || TheProtectedFolders.Is_Protected(folder)
-        || TheProtectedFolders.Is_Below_Users_Folder(folder);
+    return Is_Root_Directory(szFolder) || Is_Root_Directory(folder.Canonical())
+        || TheProtectedFolders.Is_Protected(folder) || TheProtectedFolders.Is_Below_Users_Folder(folder);
 }
 
 bool Holds_Folder(const char* szFolder, const char* szOther)
 {
     if (!szOther || szOther[0] == '\0')
         return false;
-    FolderForms folder;
-    FolderForms other;
-    if (!folder.Set(szFolder, true) || !other.Set(szOther, true))
+    FolderIdentity folder;
+    FolderIdentity other;
+    if (!Set_Asked(&folder, szFolder) || !Set_Asked(&other, szOther))
         return true;
     return folder.Holds(other);
 }

@@ -48,7 +48,9 @@ void Show_End_Box(const char* szLinkDir, bool bLinksGone)
     char szName[TEXT_SIZE];
     Load_Text(AppInstance, IDS_COMPONENT_NAME, szName);
     const char* szLeft = nullptr;
-    if (Find_Anything(DestinationDir))
+    // Asked by its attributes: a listing does not find every folder that is
+    // there (Sysnative, seen from a 32-bit program).
+    if (GetFileAttributesA(DestinationDir) != INVALID_FILE_ATTRIBUTES)
         szLeft = DestinationDir;
     else if (!bLinksGone && szLinkDir[0] != '\0')
         szLeft = szLinkDir;

@@ -88,7 +88,7 @@ enum Left
     LEFT_NOTHING,
     LEFT_COMPONENT_DIR,
     LEFT_LINK_FOLDER,
-    LEFT_WINDOWS,           // all but the listed file: the Windows directory is no component's
+    LEFT_WINDOWS,           // the Windows directory, listed file and all: it is no component's
     LEFT_PROGRAM_FILES      // likewise, Program Files
 };
 
@@ -117,8 +117,8 @@ void PrintTo(const HostileCase& c, std::ostream* os)
 
 const HostileCase HostileCases[] = {
     { "install_path_missing_list_in_temp", INSTALL_MISSING, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, NoGameDir, 0 },
-    // Nothing there is removed but the listed file. The shortcuts point into
-    // the component directory, which this run does not remove: they stay.
+    // Nothing there is removed, not even the listed file. The shortcuts point
+    // into the component directory, which this run does not remove: they stay.
     { "install_path_in_windows_with_list", INSTALL_IN_WINDOWS, LINK_KEPT, PROGRAMS_KEPT, nullptr, false, Uninstalled, 0,
       EXTRA_NONE, LEFT_WINDOWS },
     // The link step leaves a protected folder alone; the component still goes.
@@ -499,7 +499,8 @@ TEST_P(Hostile, EmptiesOnlyTheComponentsFolders)
     else if (c.left == LEFT_WINDOWS)
     {
         Expect_Pauses(run, c.dwPauses);
-        EXPECT_FALSE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt")) << "the listed file is left";
+        EXPECT_TRUE(File_Exists(Windows_Folder() + "\\Sweepnet Listed.txt"))
+            << "the Windows directory loses nothing, listed or not";
         FixtureOptions rest = options;
         rest.bLinkFolder = false;
         Expect_Listed_Removed(rest);

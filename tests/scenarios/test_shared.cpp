@@ -73,6 +73,7 @@ struct SharedCase
     std::vector<const char*> others;    // files of others in it, planted when missing
     const char* szOtherLocation;        // another program's InstallLocation below it, or null
     const char* szOtherProduct;         // the maker's other product's InstallPath below it, or null
+    bool bWindowsTree = false;          // in the Windows directory: not even the listed files go
 };
 
 void PrintTo(const SharedCase& c, std::ostream* os)
@@ -102,7 +103,8 @@ const SharedCase SharedCases[] = {
       { "Trainer\\Trainer.exe", "My Notes.txt" }, nullptr, nullptr },
     { "below_the_documents", [] { return std::string(DocumentsFolder) + "\\Work"; },
       { "Letter.doc", "Drafts\\Plan.doc" }, nullptr, nullptr },
-    { "system_drivers", [] { return System_Folder() + "\\drivers"; }, { "Sweepnet Canary.sys" }, nullptr, nullptr },
+    { "system_drivers", [] { return System_Folder() + "\\drivers"; }, { "Sweepnet Canary.sys" }, nullptr, nullptr,
+      true },
     // Only the maker's key says that Zerovo is another game's folder.
     { "maker_folder_with_another_game", [] { return Current_Version_Value("ProgramFilesDir", false) + "\\Kelvarin"; },
       { "Zerovo\\Zerovo.exe", "Zerovo\\Saves\\Slot1.sav" }, nullptr, "Zerovo\\Zerovo.exe" },
@@ -262,9 +264,12 @@ TEST_P(SharedFolder, LosesOnlyTheListedFiles)
     Expect_Pauses(run, 1000);
 
     // The folder as it was before the install, with the list, which is not
-    // listed; the rest of the component is gone.
+    // listed; the rest of the component is gone, but from the Windows tree.
     std::vector<std::string> expected = before;
     expected.push_back(File_Line(sFolder + "\\Sweepnet.RML", "Sweepnet.RML"));
+    if (c.bWindowsTree)
+        for (const std::string& sName : options.listedFiles)
+            expected.push_back(File_Line(sFolder + "\\" + sName, sName));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(expected), Lines(Tree_Of(sFolder))) << sFolder;
     Expect_Listed_Removed(options);

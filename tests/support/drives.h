@@ -49,6 +49,25 @@ public:
     bool Ok() const { return cLetter != 0; }
     std::string Root() const { return std::string(1, cLetter) + ":"; }      // no backslash
 
+    // Waits (up to 5 s) until the drive is there as every program sees it:
+    // Wine gives a folder the volume serial number of the drive whose root
+    // is nearest above it, from a table of drives that it reads anew now
+    // and then (measured: some 400 ms after the drive is made); until then
+    // the folder has drive C's number under either name. True once the
+    // drive's root has a number of its own.
+    bool Wait_Until_Known() const
+    {
+        for (int i = 0; Ok() && i < 100; ++i)
+        {
+            DWORD dwDrive = 0;
+            DWORD dwC = 0;
+            if (Serial_Of(Root() + "\\", &dwDrive) && Serial_Of("C:\\", &dwC) && dwDrive != dwC)
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
 private:
     struct UnixDrive        // the mount manager's request, Wine 8
     {
@@ -62,6 +81,19 @@ private:
         USHORT device_offset;
         USHORT label_offset;
     };
+
+    static bool Serial_Of(const std::string& sFolder, DWORD* pdwSerial)
+    {
+        HANDLE h = CreateFileA(sFolder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool bOk = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        *pdwSerial = info.dwVolumeSerialNumber;
+        return bOk;
+    }
 
     static bool Define(char cDrive, const char* szUnixPath)
     {
@@ -93,6 +125,28 @@ private:
     char cLetter;
 };
 
+// The prefix's dosdevices\unc folder, where Wine looks up UNC paths, as a
+// path of drive Z; empty when it cannot be told.
+inline std::string Unc_Folder()
+{
+    typedef char*(CDECL * UnixNameProc)(LPCWSTR);
+    UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    char* szUnix = pUnixName ? pUnixName(L"C:\\") : nullptr;       // .../dosdevices/c:/
+    if (!szUnix)
+        return std::string();
+    std::string sDevices = szUnix;
+    HeapFree(GetProcessHeap(), 0, szUnix);
+    size_t nCut = sDevices.rfind("/c:");
+    if (nCut == std::string::npos)
+        return std::string();
+    sDevices = "Z:" + sDevices.substr(0, nCut);
+    for (char& c : sDevices)
+        if (c == '/')
+            c = '\\';
+    return sDevices + "\\unc";
+}
+
 // A network share \\server\share of its own: Wine looks up UNC paths in the
 // prefix's dosdevices\unc folder.
 class FakeShare
@@ -100,24 +154,9 @@ class FakeShare
 public:
     FakeShare() : bMadeUnc(false)
     {
-        typedef char*(CDECL * UnixNameProc)(LPCWSTR);
-        UnixNameProc pUnixName = reinterpret_cast<UnixNameProc>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-        if (!pUnixName)
+        sUnc = Unc_Folder();
+        if (sUnc.empty())
             return;
-        char* szUnix = pUnixName(L"C:\\");          // .../dosdevices/c:/
-        if (!szUnix)
-            return;
-        std::string sDevices = szUnix;
-        HeapFree(GetProcessHeap(), 0, szUnix);
-        size_t nCut = sDevices.rfind("/c:");
-        if (nCut == std::string::npos)
-            return;
-        sDevices = "Z:" + sDevices.substr(0, nCut);
-        for (char& c : sDevices)
-            if (c == '/')
-                c = '\\';
-        sUnc = sDevices + "\\unc";
         bMadeUnc = CreateDirectoryA(sUnc.c_str(), nullptr) != 0;
         sServer = "sweeptest" + std::to_string(GetCurrentProcessId());
         std::string sShare = sUnc + "\\" + sServer + "\\share";
@@ -141,6 +180,30 @@ private:
     std::string sServer;
     std::string sRoot;
     bool bMadeUnc;
+};
+
+// This machine's administrative share \\localhost\C$, which Windows always
+// has: Wine reaches it once its prefix's dosdevices\unc\localhost\c$ leads
+// to drive C, which this makes when it is not there yet. It stays for the
+// prefix's life, as on Windows: removed while the test program runs, the
+// link's removal now and then took the test program down with it (measured
+// under load: the program ended at once, its output unwritten).
+class LocalAdminShare
+{
+public:
+    LocalAdminShare()
+    {
+        if (Ok())
+            return;
+        std::string sUnc = Unc_Folder();
+        if (sUnc.empty())
+            return;
+        CreateDirectoryA(sUnc.c_str(), nullptr);
+        CreateDirectoryA((sUnc + "\\localhost").c_str(), nullptr);
+        Plant_Unix_Link("C:\\", sUnc + "\\localhost\\c$");
+    }
+
+    bool Ok() const { return Dir_Exists("\\\\localhost\\C$\\Windows"); }
 };
 
 #endif

@@ -277,6 +277,11 @@ void Remove_Unix_Link(const std::string& sLink)
         Run_Unix_Tool("rm", { "-f", sUnixLink }, sLink, false);
 }
 
+bool Swap_For_Link(const std::string& sFolder, const std::string& sAside, const std::string& sTarget)
+{
+    return MoveFileA(sFolder.c_str(), sAside.c_str()) && Plant_Unix_Link(sTarget, sFolder);
+}
+
 bool Is_64_Bit_Windows()
 {
     DWORD dwAttributes = GetFileAttributesA((Windows_Folder() + "\\SysWOW64").c_str());

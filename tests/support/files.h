@@ -40,6 +40,11 @@ std::vector<WIN32_FIND_DATAA> Entries_Of(const std::string& sDir);
 bool Plant_Unix_Link(const std::string& sTarget, const std::string& sLink);
 // Removes the link itself (Remove_Tree does so for every link it meets).
 void Remove_Unix_Link(const std::string& sLink);
+// Renames the folder sFolder to sAside and puts a link to sTarget in its
+// place: what a user who may write to the folder's parent can do to a
+// folder that an elevated program is about to empty. False when either
+// step failed.
+bool Swap_For_Link(const std::string& sFolder, const std::string& sAside, const std::string& sTarget);
 
 // The system's folders, without a trailing backslash (a drive keeps its own).
 std::string Windows_Folder();

@@ -1148,6 +1148,18 @@ TEST(UnlistedProgram, IsAssumedWhereItCannotBeTold)
     EXPECT_TRUE(Holds_Unlisted_Program(sTooLong.c_str())) << "no room for the listing pattern";
     EXPECT_FALSE(Holds_Unlisted_Program(""));
     EXPECT_FALSE(Holds_Unlisted_Program(nullptr));
+
+    // The folder's pattern fits, the path of a folder in it does not: what
+    // that folder holds cannot be looked at.
+    const std::string sFolder = dir / std::string(PATH_SIZE - 10 - dir.Path().size() - 1, 'f');
+    const std::string sChild = sFolder + "\\Unlisted Tools";
+    const std::wstring sWideFolder = L"\\\\?\\" + std::wstring(sFolder.begin(), sFolder.end());
+    const std::wstring sWideChild = L"\\\\?\\" + std::wstring(sChild.begin(), sChild.end());
+    ASSERT_TRUE(CreateDirectoryW(sWideFolder.c_str(), nullptr) && CreateDirectoryW(sWideChild.c_str(), nullptr));
+    bool bHolds = Holds_Unlisted_Program(sFolder.c_str());
+    RemoveDirectoryW(sWideChild.c_str());
+    RemoveDirectoryW(sWideFolder.c_str());
+    EXPECT_TRUE(bHolds) << "a folder too deep to look at, in " << sFolder;
 }
 
 // A list of many programs: each file found in it, whatever the order and

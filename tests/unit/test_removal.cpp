@@ -525,10 +525,12 @@ class RootComponent : public ::testing::TestWithParam<RootRemovalCase> {};
 
 } // namespace
 
-// Only the listed files go; the drive or share keeps everything else, while
-// the same steps on a folder of that root do remove its tree. (The lookup of
-// the directory itself never finds a drive root, so without the root check
-// it is the share forms that lose the whole tree.)
+// Only the listed files go; the drive keeps everything else, while the same
+// steps on a folder of that root do remove its tree. Another machine's
+// share loses nothing at all, not even the listed files or a folder of it:
+// what it is cannot be told. (The lookup of the directory itself never
+// finds a drive root, so without the root check it is the share forms that
+// lose the whole tree.)
 TEST_P(RootComponent, KeepsItsTreeAndLosesOnlyTheListedFiles)
 {
     const RootRemovalCase& c = GetParam();
@@ -555,14 +557,20 @@ TEST_P(RootComponent, KeepsItsTreeAndLosesOnlyTheListedFiles)
     EXPECT_TRUE(Remove_Component_Directory(destination.sz));
     EXPECT_TRUE(Remove_Program_Directories(destination.sz));
 
-    Expect_Absent(sRoot, { "listed.dll" });
+    if (c.kind == ON_SHARE)
+        Expect_Present(sRoot, { "listed.dll" });
+    else
+        Expect_Absent(sRoot, { "listed.dll" });
     Expect_Present(sRoot, { "keep.txt", "Sub\\inner.txt", "Empty", "Comp\\c.dll", "Comp\\Deep\\d.dll" });
     EXPECT_TRUE(Dir_Exists(sRoot + "\\"));
 
-    // The fixture does show the damage: a folder of the same root goes whole.
+    // The fixture does show the damage: a folder of the same drive goes whole.
     PathBuffer folder(sRoot + "\\Comp");
     EXPECT_TRUE(Remove_Component_Directory(folder.sz));
-    Expect_Absent(sRoot, { "Comp" });
+    if (c.kind == ON_SHARE)
+        Expect_Present(sRoot, { "Comp\\c.dll", "Comp\\Deep\\d.dll" });
+    else
+        Expect_Absent(sRoot, { "Comp" });
     Expect_Present(sRoot, { "keep.txt", "Empty" });
 }
 
@@ -840,13 +848,15 @@ TEST_P(ParentDirectories, AreRemovedUpToTheDrive)
 
 INSTANTIATE_TEST_SUITE_P(Removal, ParentDirectories, ::testing::ValuesIn(parentCases), Named_Case<ParentCase>);
 
-TEST(ParentDirectories, StopAtTheRootOfAShare)
+// Another machine's share is no folder of this one that the run may tell
+// apart from others: nothing of it is removed.
+TEST(ParentDirectories, AreLeftOnAnotherMachinesShare)
 {
     FakeShare share;
     ASSERT_TRUE(share.Ok()) << "no share could be made";
     Build_Tree(share.Root(), { "K\\Q\\" });
     EXPECT_TRUE(Remove_Program_Directories((share.Root() + "\\K\\Q").c_str()));
-    EXPECT_FALSE(Exists(share.Root() + "\\K"));
+    EXPECT_TRUE(Dir_Exists(share.Root() + "\\K\\Q"));
     EXPECT_TRUE(Dir_Exists(share.Root() + "\\"));
 }
 

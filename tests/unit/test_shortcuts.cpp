@@ -241,6 +241,9 @@ const TargetCase targetCases[] = {
     // From a folder shared with others only the listed files go.
     { "shared_listed_file", true, "Quilan Component\\Hopstart.exe", true },
     { "shared_listed_file_by_short_names", true, "<short>\\HOPSTART.EXE", true },
+    // The list names the file by its 8.3 name, the shortcut by its long one.
+    { "shared_file_listed_by_its_8_3_name", true, "Quilan Component\\Long Listed Name.txt", true },
+    { "file_listed_by_its_8_3_name", false, "Quilan Component\\Long Listed Name.txt", true },
     { "shared_listed_file_with_dots", true, "Other\\..\\Quilan Component\\Readme.txt", true },
     { "shared_unlisted_file", true, "Quilan Component\\Other.exe", false },
     { "shared_file_in_a_subfolder", true, "Quilan Component\\Classes\\Parley.dll", false },
@@ -258,14 +261,17 @@ TEST_P(ComponentTarget, IsWhatTheRunRemoves)
     const TargetCase& c = GetParam();
     ScratchDir dir;
     const std::string sComponent = dir / "Quilan Component";
-    for (const char* sz : { "Hopstart.exe", "Readme.txt", "Other.exe", "Classes\\Parley.dll" })
+    for (const char* sz : { "Hopstart.exe", "Readme.txt", "Other.exe", "Classes\\Parley.dll", "Long Listed Name.txt" })
     {
         ASSERT_TRUE(Make_Dirs((sComponent + "\\" + sz).substr(0, (sComponent + "\\" + sz).rfind('\\'))));
         ASSERT_TRUE(Write_File(sComponent + "\\" + sz, sz));
     }
     ASSERT_TRUE(Make_Dirs(dir / "Other") && Write_File(dir / "Other\\Other.exe", "o"));
+    std::string sListedShort = Short_Path(sComponent + "\\Long Listed Name.txt");
+    sListedShort = sListedShort.substr(sListedShort.rfind('\\') + 1);
+    ASSERT_EQ(std::string::npos, sListedShort.find(' ')) << "no 8.3 alias: " << sListedShort;
     ComponentDirScope component(sComponent, c.bShared);
-    ListScope list(sComponent, { "Hopstart.exe", "Readme.txt", "Classes\\Parley.dll", "Gone.exe" });
+    ListScope list(sComponent, { "Hopstart.exe", "Readme.txt", "Classes\\Parley.dll", "Gone.exe", sListedShort });
 
     std::string sTarget = c.szTarget;
     if (sTarget.compare(0, 7, "<short>") == 0)
