@@ -79,11 +79,13 @@ uninstaller_pid() {
 }
 
 # The prefix's wineserver and desktop as the pool starts them, none of them
-# holding this test's output open.
+# holding this test's output open, and in a session of their own: they
+# outlive the test, as the pool's do, so that the next test in the slot
+# finds its desktop up (a new one writes its display driver's date anew).
 start_prefix() {
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
-    wine "$build/tests/keepdesktop.exe" </dev/null >"$slot/desktop" 2>/dev/null &
+    setsid wineserver -p </dev/null >/dev/null 2>&1
+    setsid wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    setsid wine "$build/tests/keepdesktop.exe" </dev/null >"$slot/desktop" 2>/dev/null &
     i=0
     until grep -qs ready "$slot/desktop" || [ $i -gt 300 ]; do
         i=$((i + 1))
