@@ -41,6 +41,10 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 DISPLAY=$(cat "$slot/display")
 export DISPLAY
 [ -n "${CTEST_RESOURCE_GROUP_0_WINE_PREFIX64:-}" ] && kind=64 || kind=32
+# As wine-run.sh gives it: without it the wine of the 32-bit loader cannot
+# start the 64-bit prefix again.
+[ $kind = 64 ] && WINEARCH=win64 || WINEARCH=win32
+export WINEARCH
 
 work=$(mktemp -d "$here/build/cutoff.XXXXXX")
 trap 'rm -rf "$work"' EXIT
