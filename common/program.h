@@ -19,6 +19,7 @@ struct ProgramInfo
     UINT idsNoArgsCaption;      // caption and text when the argument table cannot be made
     UINT idsNoArgsText;
     bool bRestoreRunning;       // a running instance found at start is restored, then brought forward
+    const char* szInstanceName; // a mutex held for the whole run, one run at a time; null for none
 };
 
 extern const ProgramInfo Program;

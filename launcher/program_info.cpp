@@ -14,6 +14,7 @@ const ProgramInfo Program = {
     IDS_LAUNCH_ERROR,           // the argument table's failure
     IDS_LAUNCH_NO_ARGS,
     true,                       // a running launcher's box is brought back to the user
+    nullptr,                    // the uninstaller it starts holds the component's
 };
 
 HINSTANCE AppInstance = nullptr;

@@ -14,6 +14,7 @@ const ProgramInfo Program = {
     IDS_UNINST_ERROR,           // the argument table's failure
     IDS_UNINST_NO_ARGS,
     false,                      // a running uninstaller is only brought forward
+    "Kelvarin Quilan Uninstall", // one uninstaller of the component at a time, wherever its copy runs from
 };
 
 HINSTANCE AppInstance = nullptr;

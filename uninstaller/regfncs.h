@@ -52,8 +52,9 @@ void Get_Programs_Folder(char (&szProgramsFolder)[PATH_SIZE]);
 // *pnUsage to that number; changes nothing when the key cannot be opened or
 // counted. The key is opened as itself, never through a registry link.
 void Check_Usage(HINSTANCE hInstance, UINT idProduct, int* pnUsage);
-// The component directory (the folder of the file that "InstallPath" names;
-// the program's own folder when that file is missing) and the link folder
+// The component directory (the folder of the file that "InstallPath" names,
+// when that file is there or the folder still holds the uninstall list, as
+// a cut-off run leaves it; else the program's own folder) and the link folder
 // ("InternetPath", else "FolderPath"), each empty when unknown; slashes in
 // them are taken as backslashes. A shared component directory
 // (Is_Shared_Folder) sets DestinationShared; one that comes from the
@@ -169,7 +170,8 @@ char* Strip_Backslash(char* szPath);
 // Removes the tree szDir, deepest levels first, and takes szDir's trailing
 // backslash away. A protected folder is left whole. Entries whose names
 // begin with a dot or name a device (Is_Device_Name) stay, and so does
-// every folder above them; a folder with
+// every folder above them; so do the files kept back (Is_Kept_Back), and
+// with them szDir itself; a folder with
 // an attribute beside FILE_ATTRIBUTE_DIRECTORY is not descended. True when
 // szDir was found and its listing could be started, whether or not
 // everything went; false for an empty text, a protected or missing folder.
@@ -233,13 +235,26 @@ bool Is_Relative_Below(const char* szLine);
 bool Listed_File_Path(const char* szDir, const char* szLine, char (&szPath)[PATH_SIZE]);
 // Deletes each listed file as its line names it below its entry's
 // directory (Listed_File_Path; a line that climbs out stays, traced), only
-// when a listing of its folder shows it (or cannot tell); the list file's
-// own line is passed over. For a component directory removed file by file
-// (DestinationShared) then the folders the lines imply, each when empty,
-// deepest first, and last the list file, once nothing it names is left.
-// *pbAllGone (when given): no listed file, nor in that case the list,
-// stays. False when szDir is empty or there is no entry; else true.
+// when a listing of its folder shows it (or cannot tell), but the files
+// kept back (Is_Kept_Back) and the list file's own line. For a component
+// directory removed file by file (DestinationShared) then the folders the
+// lines imply, each when empty, deepest first. *pbAllGone (when given): no
+// listed file that this step deletes stays. False when szDir is empty or
+// there is no entry; else true.
 bool Remove_Program_Files(const char* szDir, bool* pbAllGone = nullptr);
+
+// --- the files a later run needs (regfncs_kept.cpp)
+// True for a file that the walks keep back until everything else of the
+// component's files is gone: Setup.ini, Hopstart.exe, Sweepnet.exe and
+// Sweepnet.RML directly in DestinationDir (letter case aside). With them a
+// run cut off before the record goes is finished by the uninstall entry.
+bool Is_Kept_Back(const char* szPath);
+// Deletes the kept-back files in szDir, the list last; none where szDir
+// Keeps_Its_Files. In a shared folder (DestinationShared) only those the
+// list names, and the list itself only when bListedGone (no other listed
+// file stays, from Remove_Program_Files) and none of them stays. True when
+// nothing that this step was to delete stays.
+bool Remove_Kept_Back_Files(const char* szDir, bool bListedGone);
 // Removes szDir and each folder above it while a level holds no blocking
 // entry (one whose attribute word has a bit beside FILE_ATTRIBUTE_DIRECTORY),
 // stopping at a protected folder or a drive. False for an empty text.
@@ -267,8 +282,8 @@ LONG Delete_Registry_Link(HKEY hLink);
 LONG Delete_Key(HKEY hRoot, const char* szPath);
 
 // Deletes the product's key with the subkeys directly below it, the maker's
-// key once no subkey is left in it, and the product's uninstall entry; each
-// step runs whatever the others did.
+// key once no subkey is left in it, and the product's uninstall entry, whose
+// key is then flushed (RegFlushKey); each step runs whatever the others did.
 void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct);
 // Remove_Com_Class for Parley, Wirebox and Fetcher; true.
 bool Remove_Com_Classes();

@@ -204,6 +204,11 @@ void Remove_Tree_Entry(const char* szPath, const ListedEntry& entry)
         TRACE("Delete_Directory -- path too long, skipped: %s\\%s.", szPath, entry.szName);
         return;
     }
+    if (Is_Kept_Back(szChild))
+    {
+        TRACE("Delete_Directory -- kept back for now: %s.", szChild);
+        return;
+    }
 
     // A link to a folder (a junction, a symbolic link) leads out of the
     // tree: nothing below it is the component's, and removing it would,
@@ -487,6 +492,11 @@ bool Remove_Program_Files(const char* szDir, bool* pbAllGone)
             bAllGone = false;
             continue;
         }
+        if (Is_Kept_Back(szPath))
+        {
+            TRACE("Remove_Program_Files -- kept back for now: %s.", szPath);
+            continue;
+        }
         if (DestinationShared)
             implied.Add(file.szDirectory, szPath);
         TRACE("Remove_Program_Files -- unlink = %s.", szPath);
@@ -499,22 +509,9 @@ bool Remove_Program_Files(const char* szDir, bool* pbAllGone)
     }
 
     // Removed file by file, the folder keeps all that is not listed: the
-    // folders the list implies go when they are empty, and the list itself
-    // when nothing it names is left.
+    // folders the list implies go when they are empty.
     if (DestinationShared)
-    {
         implied.Remove_Empty();
-        char szList[PATH_SIZE];
-        if (!bAllGone)
-            TRACE("Remove_Program_Files -- a listed file stays, and so does %s.", UninstallListName);
-        else if (!Join_Path(szList, sizeof(szList), szDir, UninstallListName))
-        {
-            TRACE("Remove_Program_Files -- path too long, skipped: %s\\%s.", szDir, UninstallListName);
-            bAllGone = false;
-        }
-        else if (!Delete_File_Traced("Remove_Program_Files", szList) && !Is_Missing_Error(GetLastError()))
-            bAllGone = false;
-    }
     if (pbAllGone)
         *pbAllGone = bAllGone;
     return true;

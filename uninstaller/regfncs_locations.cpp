@@ -60,6 +60,17 @@ void Resolve_Link_Folder(char (&szLinkDir)[PATH_SIZE])
 // registration tool that shares their directory.
 const char* const ComponentPrograms[] = { "Hopstart.exe", "Sweepnet.exe", RegistrationToolName };
 
+// True when the folder of szFile still holds the uninstall list: a run cut
+// off after szFile went left the rest of the component there, and the list
+// is the last of its files to go.
+bool Folder_Holds_List(const char* szFile)
+{
+    char szFolder[PATH_SIZE];
+    char szList[PATH_SIZE];
+    return Copy_Text(szFolder, sizeof(szFolder), szFile) && Cut_At_Last_Backslash(szFolder) && szFolder[0] != '\0'
+        && Join_Path(szList, sizeof(szList), szFolder, UninstallListName) && Find_Anything(szList);
+}
+
 // The component directory in its canonical form, so that every later step
 // and the end box see the one spelling of it; a text that has none (another
 // machine's share, a device) stays as it was read, and every step that
@@ -170,7 +181,7 @@ void Get_Install_Paths(HINSTANCE hInstance, UINT idProduct, char (&szDestination
 
     if (Read_Path_Value(hKey, "InstallPath", szDestinationDir, FULL_VALUE_ENDS_WITH_TERMINATOR))
     {
-        if (Find_Anything(szDestinationDir))
+        if (Find_Anything(szDestinationDir) || Folder_Holds_List(szDestinationDir))
         {
             const char* pLast = Last_Occurrence(szDestinationDir, '\\');
             Copy_Text(InstallPathName, sizeof(InstallPathName), pLast ? pLast + 1 : szDestinationDir);

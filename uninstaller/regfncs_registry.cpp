@@ -119,9 +119,12 @@ void Remove_Product_Keys(HINSTANCE hInstance, UINT idProduct)
         RegCloseKey(hKey);
     }
 
+    // Written out at once: the launcher the entry starts is gone by now, and
+    // an entry that a power loss brought back could start nothing.
     if (Open_Key_Path(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, KEY_ALL_ACCESS, KEY_PATH_NO_LINK, &hKey) == ERROR_SUCCESS)
     {
         Delete_Key(hKey, szProduct);
+        RegFlushKey(hKey);
         RegCloseKey(hKey);
     }
 }

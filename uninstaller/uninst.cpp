@@ -19,9 +19,11 @@ namespace {
 const UINT WM_GO = WM_USER + 100;
 const char TRACE_SOURCE[] = "uninst";
 
-// Before the folders above the component directory go: the removals just
-// made settle first (the file system and the shell may still hold the
-// emptied folders), or the folders above would not yet count as empty.
+// Before the last of the component directory goes: the removals just made
+// settle first (the file system and the shell may still hold the emptied
+// folders), or the folders above would not yet count as empty. Made while
+// the record of the component is still whole, so that a run cut off in it
+// is finished by the uninstall entry.
 const DWORD SETTLE_PAUSE_MS = 1500;
 
 // Ends the run: the WM_DESTROY handling posts the quit message.
@@ -104,20 +106,25 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
                                : Link_Depth(szProgramsFolder, szLinkDir);
     char szLinkLeft[PATH_SIZE];
     Remove_LNK_Files(szLinkDir, nIterations, szLinkLeft);
-    Remove_Com_Classes();
-    Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
-    Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
+    // The record of where the component lives and how to remove it goes
+    // last: the launcher, the uninstaller, the list and the keys that lead
+    // to them stay until everything else is gone, so that a run cut off at
+    // any moment before is finished by the uninstall entry. A folder shared
+    // with others stays with all that is not listed.
     bool bListedGone = true;
     Remove_Program_Files(DestinationDir, &bListedGone);
-    // A folder shared with others stays with all that is not listed.
     if (!DestinationShared)
-    {
         Remove_Component_Directory(DestinationDir);
+    Remove_Com_Classes();
+    if (!DestinationShared)
         Sleep(SETTLE_PAUSE_MS);
+    bool bAllGone = Remove_Kept_Back_Files(DestinationDir, bListedGone) && bListedGone;
+    Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
+    Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
+    if (!DestinationShared)
         Remove_Program_Directories(DestinationDir);
-    }
 
-    Show_End_Box(AppInstance, Component_Directory_Left(bListedGone) ? DestinationDir : "", szLinkLeft);
+    Show_End_Box(AppInstance, Component_Directory_Left(bAllGone) ? DestinationDir : "", szLinkLeft);
 
     delete UnlinkFiles;
     UnlinkFiles = nullptr;

@@ -62,7 +62,7 @@ enum Programs
 enum Install
 {
     INSTALL_KEPT,
-    INSTALL_MISSING,        // names a file that is gone; a list waits in TEMP
+    INSTALL_MISSING,        // names a file that is gone, in a folder without a list; a list waits in TEMP
     INSTALL_IN_WINDOWS,     // names a file of the Windows directory, with a list there naming it
     INSTALL_SLASHES,        // both "InstallPath" values written with slashes
     INSTALL_DOTS,           // both "InstallPath" values through a folder and ".."
@@ -313,7 +313,7 @@ protected:
         if (c.install == INSTALL_MISSING)
         {
             ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                                   Fixture_Component_Dir(options) + "\\Gone.exe"));
+                                   Fixture_Component_Dir(options) + "\\Gone\\Gone.exe"));
             // An installer staged its files in TEMP and left them there.
             ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Sweepnet.RML", "Sweepnet Canary.txt\r\nStaged.doc\r\n"));
             ASSERT_NO_FATAL_FAILURE(Plant(Temp_Folder() + "\\Staged.doc", "the user's document\r\n"));

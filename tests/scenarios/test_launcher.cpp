@@ -25,6 +25,7 @@
 #include "fixture_lib.h"
 #include "keys.h"
 #include "process.h"
+#include "resource_ids.h"
 #include "scenario.h"
 #include "ui_texts.h"
 
@@ -1046,7 +1047,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, LauncherSecondRun, ::testing::ValuesIn(SecondRunC
 struct OwnFolderCase
 {
     const char* szName;
-    bool bInstallPathInIt;      // else "InstallPath" names a file that is gone
+    bool bInstallPathInIt;      // else "InstallPath" names a file that is gone, in a folder without a list
 };
 
 const OwnFolderCase OwnFolderCases[] = {
@@ -1070,7 +1071,7 @@ TEST_P(LauncherOwnFolder, IsProtectedAsATemporaryDirectory)
     ASSERT_TRUE(Write_File(sFolder + "\\Listed.txt", "listed\r\n"));
     ASSERT_TRUE(Write_File(sFolder + "\\Other.txt", "not listed\r\n"));
     ASSERT_TRUE(Set_String(HKEY_LOCAL_MACHINE, FixtureSignupKey, "InstallPath",
-                           c.bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone.exe"));
+                           c.bInstallPathInIt ? sCopy : Fixture_Component_Dir(options) + "\\Gone\\Gone.exe"));
     ScenarioResult run = Run_Scenario(Quote(sCopy), c.bInstallPathInIt ? std::vector<std::string>{ "press 100", "ok" }
                                                                         : std::vector<std::string>{ "ok" });
     SCENARIO_TRACE(run);
@@ -1260,5 +1261,100 @@ TEST_F(LauncherScenario, SecondLaunchWhileTheFirstRunsUsesAFolderOfItsOwn)
     for (const std::string& sFolder : folders)
         EXPECT_TRUE(Bytes_Of(sFolder + "\\Sweepnet.exe") == Bytes_Of(Sweepnet_Exe())) << sFolder;
 }
+
+// --- one uninstaller at a time -------------------------------------------------
+
+// Every Sweepnet.exe of the run: exactly one showed dialogs, the
+// confirmation (answered Next) and then the end box; every other one ended
+// by itself with 0 and showed nothing. The component is gone.
+void Expect_One_Uninstaller_Removed(const ScenarioResult& run, const FixtureOptions& options)
+{
+    std::vector<DWORD> shown;
+    size_t nUninstallers = 0;
+    for (const ScenarioExit& exit : run.exits)
+    {
+        if (lstrcmpiA(exit.sName.c_str(), "Sweepnet.exe") != 0)
+            continue;
+        ++nUninstallers;
+        EXPECT_EQ(0, exit.nCode) << "pid " << exit.dwPid;
+        if (!run.Dialogs_Of(exit.dwPid).empty())
+            shown.push_back(exit.dwPid);
+        EXPECT_TRUE(run.Windows_Of(exit.dwPid).empty()) << "pid " << exit.dwPid;
+    }
+    EXPECT_LE(2u, nUninstallers) << "not two uninstallers";
+    ASSERT_EQ(1u, shown.size()) << "not one uninstaller that showed its dialogs";
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(2u, dialogs.size());
+    EXPECT_NE(nullptr, dialogs[0]->Control(IDC_NEXT));
+    EXPECT_EQ(shown[0], dialogs[0]->dwProcessId);
+    EXPECT_EQ(Uninstalled, dialogs[1]->Message());
+    Expect_Component_Removed(options);
+}
+
+// Two launchers started at the same moment, as a double click in the list
+// of programs does: each starts its copy, and only one copy removes.
+TEST_F(LauncherScenario, TwoAtOnceShowOneConfirmationAndRemoveOnce)
+{
+    for (int nRound = 1; nRound <= 2; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        ASSERT_NO_FATAL_FAILURE(Install());
+        ScenarioResult run = Run_Scenario(Quote(Test_Dir() + "\\together.exe") + " 2 "
+                                              + Quote(Component_File("Hopstart.exe")),
+                                          { "press 100", "ok" }, 30000, {}, { "Sweepnet.exe" });
+        SCENARIO_TRACE(run);
+        ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+        EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
+        ASSERT_NO_FATAL_FAILURE(Expect_One_Uninstaller_Removed(run, options));
+        Clean();
+    }
+}
+
+struct SecondUninstallerCase
+{
+    const char* szName;
+    bool bThroughEntry;     // the uninstall entry's launcher, else a copy in a folder of its own
+};
+
+const SecondUninstallerCase SecondUninstallerCases[] = {
+    { "copy_in_another_folder", false },
+    { "through_the_entry", true },
+};
+
+void PrintTo(const SecondUninstallerCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class SecondUninstaller : public LauncherScenario, public ::testing::WithParamInterface<SecondUninstallerCase>
+{
+};
+
+// A second uninstaller started while the first shows its confirmation ends
+// at once without a dialog, whatever folder it runs from; the first goes on.
+TEST_P(SecondUninstaller, EndsAtOnceWhileTheFirstAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(Install());
+    std::string sSecond = Component_File("Hopstart.exe");
+    if (!GetParam().bThroughEntry)
+    {
+        std::string sFolder = Temp_Dir() + "Sweepnet Second Copy";
+        ASSERT_TRUE(Make_Dirs(sFolder));
+        sSecond = Extra_File(sFolder + "\\Sweepnet.exe");
+        ASSERT_TRUE(CopyFileA(Component_File("Sweepnet.exe").c_str(), sSecond.c_str(), FALSE));
+    }
+    ScenarioResult run = Run_Scenario(Quote(Component_File("Hopstart.exe")),
+                                      { "run " + Quote(sSecond), "press 100", "ok" }, 30000, {}, { "Sweepnet.exe" });
+    RemoveDirectoryA((Temp_Dir() + "Sweepnet Second Copy").c_str());
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    ASSERT_NO_FATAL_FAILURE(Expect_Run_Ended_Silently(run));
+    ASSERT_NO_FATAL_FAILURE(Expect_One_Uninstaller_Removed(run, options));
+    // The confirmation took Next only after the second one had ended.
+    EXPECT_EQ((std::vector<std::string>{ "run " + Quote(sSecond), "press 100" }), run.New_Dialogs()[0]->answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SecondUninstaller, ::testing::ValuesIn(SecondUninstallerCases),
+                         Named_Case<SecondUninstallerCase>);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "files.h"
 #include "fixture_lib.h"
@@ -108,6 +109,38 @@ TEST_P(SecondInstance, EndsAtOnceAndShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SecondInstance, ::testing::ValuesIn(PassingCases), Case_Name);
+
+// The name of the uninstaller's instance mutex under each version: in the
+// session's namespace where Windows has one.
+const char* Instance_Mutex_Of(const VersionCase& c)
+{
+    std::string sVersion = c.szVersion;
+    bool bNamespace = sVersion.empty() || sVersion == "win10";
+    return bNamespace ? "Local\\Kelvarin Quilan Uninstall" : "Kelvarin Quilan Uninstall";
+}
+
+class HeldInstanceMutex : public StartupByVersion
+{
+};
+
+// While another process holds the mutex (an uninstaller that has not yet
+// made its window), the run ends at once with 0 and shows nothing.
+TEST_P(HeldInstanceMutex, EndsTheRunAtOnce)
+{
+    const VersionCase& c = GetParam();
+    WindowsVersionScope version(c.szVersion);
+    HANDLE hMutex = CreateMutexA(nullptr, TRUE, Instance_Mutex_Of(c));
+    ASSERT_NE(nullptr, hMutex);
+    ScenarioResult run = Run_Scenario(Quote(Sweepnet_Exe()), {});
+    CloseHandle(hMutex);
+    SCENARIO_TRACE(run);
+    ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
+    EXPECT_TRUE(run.New_Dialogs().empty());
+    EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
+    EXPECT_TRUE(run.windows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, HeldInstanceMutex, ::testing::ValuesIn(PassingCases), Case_Name);
 
 struct ArgumentCase
 {

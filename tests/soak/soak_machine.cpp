@@ -1,6 +1,7 @@
 #include "soak_machine.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 
@@ -529,6 +530,100 @@ void SoakMachine::Apply_Component_Faults()
     }
 }
 
+namespace {
+
+// Ends the uninstaller once nCount of szFiles (full paths) are gone: a run
+// cut off as a user ends it from the task manager. Watches from a thread of
+// its own while the run goes on under userplay.
+class CutOff
+{
+public:
+    CutOff(const std::vector<std::string>& files, int nCount) : files(files), nCount(nCount)
+    {
+        hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        hThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~CutOff()
+    {
+        SetEvent(hStop);
+        WaitForSingleObject(hThread, INFINITE);
+        CloseHandle(hThread);
+        CloseHandle(hStop);
+    }
+    bool bCut = false;
+
+private:
+    static DWORD WINAPI Watch(void* pContext)
+    {
+        static_cast<CutOff*>(pContext)->Run();
+        return 0;
+    }
+
+    HANDLE Find_Uninstaller()
+    {
+        HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (hSnapshot == INVALID_HANDLE_VALUE)
+            return nullptr;
+        HANDLE hProcess = nullptr;
+        PROCESSENTRY32 entry;
+        entry.dwSize = sizeof(entry);
+        for (BOOL b = Process32First(hSnapshot, &entry); b && !hProcess; b = Process32Next(hSnapshot, &entry))
+            if (lstrcmpiA(entry.szExeFile, "Sweepnet.exe") == 0)
+                hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        CloseHandle(hSnapshot);
+        return hProcess;
+    }
+
+    void Run()
+    {
+        HANDLE hProcess = nullptr;
+        while (!hProcess && WaitForSingleObject(hStop, 10) == WAIT_TIMEOUT)
+            hProcess = Find_Uninstaller();
+        while (hProcess && WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
+        {
+            int nGone = 0;
+            for (const std::string& sFile : files)
+                nGone += GetFileAttributesA(sFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+            if (nGone >= nCount)
+            {
+                bCut = TerminateProcess(hProcess, 1) != FALSE;
+                break;
+            }
+            Sleep(1);
+        }
+        if (hProcess)
+            CloseHandle(hProcess);
+    }
+
+    std::vector<std::string> files;
+    int nCount;
+    HANDLE hStop;
+    HANDLE hThread;
+};
+
+// The listed files directly in the component directory that the uninstall
+// deletes first: not those it keeps back for a later run, nor those held
+// open or read-only.
+std::vector<std::string> Files_That_Go_First(const std::string& sDir, const std::vector<std::string>& held)
+{
+    std::vector<std::string> files;
+    std::string sList;
+    Read_File(sDir + "\\Sweepnet.RML", &sList);
+    for (const std::string& sLine : Lines_Of(sList))
+    {
+        std::string sPath = sDir + "\\" + sLine;
+        bool bFirst = !sLine.empty() && sLine.find('\\') == std::string::npos
+                   && std::find(held.begin(), held.end(), sPath) == held.end();
+        for (const char* szKept : { "Setup.ini", "Hopstart.exe", "Sweepnet.exe", "Sweepnet.RML" })
+            bFirst = bFirst && lstrcmpiA(sLine.c_str(), szKept) != 0;
+        if (bFirst)
+            files.push_back(sPath);
+    }
+    return files;
+}
+
+} // namespace
+
 SoakOutcome SoakMachine::Uninstall()
 {
     std::vector<ScenarioVariable> variables;
@@ -544,7 +639,27 @@ SoakOutcome SoakMachine::Uninstall()
     // The launcher ends as soon as it has started the uninstaller: userplay
     // waits for that one to start and end.
     std::vector<std::string> answers(6, "next-or-ok");
-    ScenarioResult run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
+    // A run cut off is followed by the entry again, as a user starts it
+    // next; a run that ended before its cut is the whole uninstall.
+    std::string sCut;
+    bool bCut = false;
+    ScenarioResult run;
+    {
+        // At least one of them still to go after the cut: in a shared folder
+        // the files kept back follow the last of them at once.
+        std::unique_ptr<CutOff> cutOff;
+        std::vector<std::string> first = Files_That_Go_First(sComponentDir, held);
+        int nCount = std::min(plan.nCutOff, static_cast<int>(first.size()) - 1);
+        if (nCount > 0)
+            cutOff.reset(new CutOff(first, nCount));
+        run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
+        bCut = cutOff && cutOff->bCut;
+    }
+    if (bCut)
+    {
+        sCut = "(cut off here; the uninstall entry again)\n" + run.sTranscript;
+        run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
+    }
     if (hHeld != INVALID_HANDLE_VALUE)
     {
         CloseHandle(hHeld);
@@ -552,7 +667,7 @@ SoakOutcome SoakMachine::Uninstall()
     }
     SoakOutcome outcome;
     outcome.bRan = run.bRan && !run.bTimedOut;
-    outcome.sTranscript = run.sTranscript;
+    outcome.sTranscript = sCut + run.sTranscript;
     for (const SeenDialog* pDialog : run.New_Dialogs())
     {
         if (pDialog->Control(IDC_NEXT))

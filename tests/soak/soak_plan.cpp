@@ -112,6 +112,9 @@ SoakPlan Soak_Plan(unsigned long nSeed, bool b64)
     // The link value faults move everything in the link folder elsewhere.
     plan.bStranger = random.Chance(12) && plan.sLinkValue.empty();
     plan.bNoStartMenuValues = random.Chance(8);
+    // After one or two files: before the last of the files that go first,
+    // whichever of them a fault holds.
+    plan.nCutOff = random.Chance(30) ? 1 + random.Below(2) : 0;
     return plan;
 }
 
@@ -148,6 +151,7 @@ std::vector<SoakPick> SoakPlan::Picks() const
                              { "temp_list", bTempList }, { "temp_outside", bTempOutside } }) },
         { "own", Joined({ { "moved", bMoved }, { "shortcut_above", bShortcutAbove }, { "stranger", bStranger },
                           { "no_start_menu_values", bNoStartMenuValues } }) },
+        { "cutoff", nCutOff == 0 ? "none" : std::to_string(nCutOff) },
     };
 }
 

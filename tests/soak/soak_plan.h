@@ -45,6 +45,11 @@ struct SoakPlan
     // another's (no shortcut) in the link folder, and Shell Folders without
     // its Start-menu values.
     bool bMoved = false, bShortcutAbove = false, bStranger = false, bNoStartMenuValues = false;
+    // 0: the uninstall runs through; else it is cut off (its process ended)
+    // once this many of the listed files that it deletes first are gone
+    // (fewer when no more than this many go before those kept back for a
+    // later run), and the uninstall entry is run again.
+    int nCutOff = 0;
 
     bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
     std::vector<SoakPick> Picks() const;

@@ -154,9 +154,12 @@ TEST_P(EndBox, NamesTheFirstFolderWhereSomethingOfTheComponentStays)
     Remove_Program_Files(DestinationDir, &bListedGone);
     if (!c.bShared)
         Remove_Component_Directory(DestinationDir);
+    bool bAllGone = Remove_Kept_Back_Files(DestinationDir, bListedGone) && bListedGone;
+    if (!c.bShared)
+        Remove_Program_Directories(DestinationDir);
     for (HANDLE h : held)
         CloseHandle(h);
-    bool bComponentLeft = Component_Directory_Left(bListedGone);
+    bool bComponentLeft = Component_Directory_Left(bAllGone);
 
     DialogAnswerer answerer({ Answer::Ok() });
     Show_End_Box(AppInstance, bComponentLeft ? DestinationDir : "", szLinkLeft);

@@ -370,6 +370,8 @@ struct InstallCase
 const InstallCase installCases[] = {
     { "existing_file_gives_its_folder", true, false, "<scratch>\\K\\Q\\x.exe", "<scratch>\\K\\Q" },
     { "missing_file_gives_the_programs_own_folder", true, false, "<scratch>\\K\\Q\\gone.exe", "<program>" },
+    // A run cut off after the file went: the folder still holds the list.
+    { "missing_file_beside_the_list_gives_its_folder", true, false, "<scratch>\\K\\L\\gone.exe", "<scratch>\\K\\L" },
     { "existing_folder_gives_its_parent", true, false, "<scratch>\\K\\Q", "<scratch>\\K" },
     { "missing_value_is_empty", false, false, "", "" },
     { "unterminated_binary_value_is_read_whole", true, true, "<scratch>\\K\\Q\\x.exe", "<scratch>\\K\\Q" },
@@ -421,6 +423,8 @@ TEST_P(InstallPath, GivesTheComponentDirectory)
     ScratchDir scratch;
     ASSERT_TRUE(Make_Dirs(scratch / "K\\Q"));
     ASSERT_TRUE(Write_File(scratch / "K\\Q\\x.exe", "MZ"));
+    ASSERT_TRUE(Make_Dirs(scratch / "K\\L"));
+    ASSERT_TRUE(Write_File(scratch / "K\\L\\Sweepnet.RML", "x.exe\r\n"));
     std::string sValue = Replace(c.sInstallPath, "<scratch>", scratch.Path());
     ASSERT_TRUE(Create_Key(HKEY_LOCAL_MACHINE, SIGNUP));
     if (c.bValue)

@@ -1079,7 +1079,8 @@ const DestinationCase destinationCases[] = {
     { "protected_folder", "<p>\\x.exe", "<p>", true },
     { "above_a_protected_folder", "<dir>\\x.exe", "<dir>", true },
     { "holds_another_program", "<dir>\\K\\x.exe", "<dir>\\K", true },
-    { "fallback_to_the_programs_own_folder", "<dir>\\K\\Q\\gone.exe", "<own>", false },
+    // A file that is gone, in a folder without a list.
+    { "fallback_to_the_programs_own_folder", "<dir>\\K\\Q\\Gone\\gone.exe", "<own>", false },
     // No entry names OtherApp: only its program, which the list does not name.
     { "holds_an_unregistered_program", "<dir>\\U\\x.exe", "<dir>\\U", true },
     { "holds_the_users_files", "<dir>\\V\\x.exe", "<dir>\\V", false },

@@ -1002,8 +1002,11 @@ TEST_P(FileByFile, TakesTheListedPathsThenTheirFoldersThenTheList)
     ComponentDirScope component(sFolder, true);
 
     PathBuffer destination(sFolder);
-    bool bAllGone = !c.bAllGone;
-    EXPECT_TRUE(Remove_Program_Files(destination.sz, &bAllGone));
+    bool bListedGone = !c.bAllGone;
+    EXPECT_TRUE(Remove_Program_Files(destination.sz, &bListedGone));
+    // The launcher, the uninstaller and the list go last, as the sequence
+    // takes them after the rest.
+    bool bAllGone = Remove_Kept_Back_Files(destination.sz, bListedGone) && bListedGone;
     if (hHeld != INVALID_HANDLE_VALUE)
         CloseHandle(hHeld);
 

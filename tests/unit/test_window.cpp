@@ -17,7 +17,7 @@
 #include "process.h"
 #include "program.h"
 
-const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0, 0, 0, false };
+const ProgramInfo Program = { nullptr, 0, 0, 0, 0, 0, 0, 0, false, nullptr };
 HINSTANCE AppInstance = nullptr;
 char AppName[100] = "Sweepnet Frame Test";
 bool Process_Arguments(ArgumentTable*) { return true; }
