@@ -45,6 +45,8 @@
 #define IDC_CHECK1                106
 #define IDC_CHECK2                107
 #define IDC_PICTURE               1
+// Made at run time in place of IDC_CLOSING once the removal runs
+#define IDC_PROGRESS              108
 
 // The picture's frame in ConfirmDialog, in dialog units. The bitmap, sized in
 // pixels, keeps its size where the frame holds it and is scaled down into the

@@ -27,6 +27,11 @@ struct DialogRole
 RECT rcConfirmClient;
 RECT rcUsageWarningClient;
 
+// The confirmation that Ask_Confirmation shows without a modal loop of the
+// system's, and its answer (0 until it has one).
+HWND hAsked;
+INT_PTR nAskedResult;
+
 const DialogRole ConfirmRole = { IDS_CONFIRM_INTRO, IDS_CONFIRM_SAVE, IDS_CONFIRM_CLOSING,
                                  false, SC_CLOSE, &rcConfirmClient };
 const DialogRole UsageWarningRole = { IDS_USAGE_WARNING, 0, 0, true, IDC_CANCEL, &rcUsageWarningClient };
@@ -216,10 +221,21 @@ void Init_Dialog(HWND hDialog, const DialogRole& role)
     Fit_Picture(hDialog);
 
     Centre_Dialog(hDialog, role.prcKept);
+    // The user just started the uninstall, so its dialog comes to the front
+    // (where the launcher, then the foreground program, let it).
+    SetForegroundWindow(hDialog);
 }
 
+// The first answer ends the question; the dialog asked by Ask_Confirmation
+// stays open for whoever asked, and takes no further answer.
 void End_Dialog(HWND hDialog, INT_PTR nResult, RECT* prcKept)
 {
+    if (hDialog == hAsked)
+    {
+        if (nAskedResult == 0)
+            nAskedResult = nResult;
+        return;
+    }
     SetRectEmpty(prcKept);
     EndDialog(hDialog, nResult);
 }
@@ -252,6 +268,11 @@ INT_PTR Role_Dialog_Proc(const DialogRole& role, HWND hDialog, UINT nMessage, WP
         break;
     case WM_DESTROY:
         Release_Picture(hDialog);
+        if (hDialog == hAsked)
+        {
+            hAsked = nullptr;
+            SetRectEmpty(role.prcKept);
+        }
         break;
     case WM_SETFOCUS:
     case WM_LBUTTONDBLCLK:
@@ -279,6 +300,38 @@ RECT Centred_Dialog_Rect(const RECT& rcDesktop, const RECT& rcClient, int nCapti
 INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
 {
     return Role_Dialog_Proc(ConfirmRole, hDialog, nMessage, wParam);
+}
+
+HWND Ask_Confirmation(HWND hOwner)
+{
+    nAskedResult = 0;
+    hAsked = CreateDialogParamA(AppInstance, ConfirmDialogName, hOwner, Confirm_Dialog_Proc, 0);
+    HWND hDialog = hAsked;
+    if (!hDialog)
+        return nullptr;
+    MSG msg;
+    while (nAskedResult == 0 && hAsked)
+    {
+        BOOL bGot = GetMessageA(&msg, nullptr, 0, 0);
+        if (bGot == 0)
+        {
+            // Not ours to take: the main message loop ends on it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (bGot == -1)
+            break;
+        if (!IsDialogMessageA(hDialog, &msg))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (nAskedResult == IDC_NEXT)
+        return hDialog;
+    if (hAsked)
+        DestroyWindow(hDialog);
+    return nullptr;
 }
 
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)

@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "paths.h"
 #include "program.h"
+#include "progress.h"
 #include "regfncs.h"
 #include "resource_ids.h"
 #include "startup.h"
@@ -24,6 +25,10 @@ const char TRACE_SOURCE[] = "uninst";
 // made settle first (the file system and the shell may still hold the
 // emptied folders), or the folders above would not yet count as empty.
 const DWORD SETTLE_PAUSE_MS = 1500;
+
+// The steps after Next that the progress display counts: one Progress_Step
+// each below.
+const int REMOVAL_STEPS = 8;
 
 // Ends the run: the WM_DESTROY handling posts the quit message.
 void End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
@@ -115,12 +120,15 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         return End_Run(hWindow, wParam, lParam);
     }
 
-    if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
+    HWND hConfirm = Ask_Confirmation(hWindow);
+    if (!hConfirm)
         return End_Run(hWindow, wParam, lParam);
+    Begin_Progress(hConfirm, REMOVAL_STEPS, UnlinkFiles->nUsed);
 
     // A program that the list does not name is another's: its folder is
     // shared, as one with an uninstall entry is. Looked at once the user
     // has confirmed, as the walk of a large folder takes its time.
+    Progress_Step();
     if (!DestinationShared && Holds_Unlisted_Program(DestinationDir))
     {
         DestinationShared = true;
@@ -136,19 +144,27 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     unsigned nIterations = szLinkDir[0] != '\0' && !Lies_Below(szLinkDir, szProgramsFolder)
                                ? Start_Menu_Link_Depth(szLinkDir)
                                : Link_Depth(szProgramsFolder, szLinkDir);
+    Progress_Step();
     bool bLinksGone = Remove_LNK_Files(szLinkDir, nIterations);
+    Progress_Step();
     Remove_Com_Classes();
+    Progress_Step();
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
+    Progress_Step();
     Remove_Program_Files(DestinationDir);
     // A folder shared with others stays with all that is not listed.
     if (!DestinationShared)
     {
+        Progress_Step();
         Remove_Component_Directory(DestinationDir);
-        Sleep(SETTLE_PAUSE_MS);
+        Progress_Step();
+        Progress_Pause(SETTLE_PAUSE_MS);
+        Progress_Step();
         Remove_Program_Directories(DestinationDir);
     }
 
+    End_Progress();
     Show_End_Box(szLinkDir, bLinksGone);
 
     delete UnlinkFiles;
