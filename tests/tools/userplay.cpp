@@ -638,7 +638,12 @@ bool Look_At_Busy(HWND hWnd, DWORD dwPid)
     // The busy program answers between its steps, a few times a second.
     DWORD_PTR dwPosition = static_cast<DWORD_PTR>(-1);
     if (look.hBar && !SendMessageTimeoutA(look.hBar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 3000, &dwPosition))
+    {
+        // Gone meanwhile: the dialog is going, and the next look tells.
+        if (!IsWindow(look.hBar))
+            return true;
         dwPosition = static_cast<DWORD_PTR>(-1);
+    }
     Write_Line("busy pid=" + Unsigned(dwPid) + " ms=" + Unsigned(GetTickCount() - StartTick)
                + " bar=" + (look.hBar ? "1" : "0") + " position=" + Number(static_cast<long>(dwPosition)));
     return true;
