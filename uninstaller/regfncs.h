@@ -79,7 +79,8 @@ bool Is_Own_Link_Folder(const char* szLinkDir);
 // Programs folder; at least 1.
 unsigned Start_Menu_Link_Depth(const char* szLinkDir);
 
-// --- files and directories (regfncs_files.cpp; the backslash helpers and
+// --- files and directories (regfncs_files.cpp, the link folder
+// regfncs_linkfolder.cpp; the backslash helpers and
 // Link_Depth are regfncs_paths.cpp's; the walks read folders through
 // findfile.h's listing)
 
