@@ -13,7 +13,7 @@ const int STEPS_SHARE = 400;
 const int PROGRESS_RANGE = 1000;
 // At most this often the bar is redrawn for the files, so that the display
 // costs the removal nothing worth measuring.
-const DWORD REDRAW_INTERVAL_MS = 250;
+const DWORD REDRAW_INTERVAL_MS = 500;
 // The bar's height, in dialog units (the height Windows' guidelines give).
 const int BAR_HEIGHT = 8;
 
