@@ -41,6 +41,9 @@ TEST(Foreground, IsTheFirstDialogStartedThroughTheUninstallEntry)
         EXPECT_EQ("Sweepnet.exe", pDialog->sProcess);
         EXPECT_TRUE(pDialog->bForeground) << "the dialog seen at " << pDialog->dwSeenMs
                                           << " ms is not the foreground window";
+        // Wine makes a new dialog the foreground window in any case, but
+        // draws it inactive unless it was brought to the front.
+        EXPECT_TRUE(pDialog->bDrawnActive) << "the dialog seen at " << pDialog->dwSeenMs << " ms is drawn inactive";
     }
     Clean_Fixture(options);
 }

@@ -140,6 +140,7 @@ void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
             dialog.bUnexpected = false;
             dialog.dwSeenMs = Number_Of(fields, "ms");
             dialog.bForeground = Text_Of(fields, "foreground") == "1";
+            dialog.bDrawnActive = Text_Of(fields, "drawn-active") == "1";
             pResult->dialogs.push_back(dialog);
             pLast = &pResult->dialogs.back();
         }

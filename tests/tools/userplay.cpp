@@ -36,11 +36,14 @@
 // \xHH), so a line never breaks:
 //   start pid=N process="NAME" command="..."
 //   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b ms=T foreground=0|1
+//          drawn-active=0|1
 //     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
 //                                 (T: milliseconds from the start of the command
 //                                 line to this look at the dialog, which is
 //                                 answered right after it; foreground: it was
-//                                 the foreground window)
+//                                 the foreground window; drawn-active: its
+//                                 caption showed on the screen in the colour
+//                                 of an active one)
 //   busy pid=N ms=T bar=0|1 position=P   (a look at a busy dialog: bar, whether
 //                                 it shows a visible progress bar, and P that
 //                                 bar's position, -1 without one)
@@ -595,6 +598,28 @@ void Take_Answer(Tracked& t)
     }
 }
 
+// Whether the dialog's caption shows on the screen in the colour of an
+// active one, as the user sees it: the window may be the foreground window
+// and still be drawn inactive. The point is right of the caption's text
+// start and left of its buttons.
+bool Drawn_Active(HWND hWnd)
+{
+    RECT rcWindow;
+    RECT rcClient;
+    if (!GetWindowRect(hWnd, &rcWindow) || !GetClientRect(hWnd, &rcClient))
+        return false;
+    POINT ptClient = { 0, 0 };
+    MapWindowPoints(hWnd, nullptr, &ptClient, 1);
+    int nFrame = ptClient.x - rcWindow.left;
+    int nCaption = ptClient.y - rcWindow.top - nFrame;
+    if (nCaption <= 0)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    COLORREF colour = GetPixel(hScreen, rcWindow.right - nFrame - 4 * nCaption, rcWindow.top + nFrame + 1);
+    ReleaseDC(nullptr, hScreen);
+    return colour == GetSysColor(COLOR_ACTIVECAPTION) || colour == GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+}
+
 BOOL CALLBACK Collect_Window(HWND hWnd, LPARAM lParam)
 {
     reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
@@ -717,7 +742,8 @@ void Look_At_Windows()
         // The time goes at the end of the dialog's own line, before its controls.
         size_t nHeadEnd = sText.find('\n');
         sText.insert(nHeadEnd == std::string::npos ? sText.size() : nHeadEnd,
-                     " ms=" + Unsigned(dwSeen) + " foreground=" + (GetForegroundWindow() == hWnd ? "1" : "0"));
+                     " ms=" + Unsigned(dwSeen) + " foreground=" + (GetForegroundWindow() == hWnd ? "1" : "0")
+                         + " drawn-active=" + (Drawn_Active(hWnd) ? "1" : "0"));
         if (!sText.empty() && sText.back() == '\n')
             sText.pop_back();
         Write_Line(sText);
