@@ -481,10 +481,11 @@ TEST(ProgressDisplay, MovesWithTheStepsAndFilesUntilTheEnd)
     {
         Progress_Step();
         positions.push_back(Bar_Position(hDialog));
-        // Files between two redraws show at the next one.
+        // Files between two redraws show at the next one, at most half a
+        // second after the last.
         for (int i = 0; i < 25; ++i)
             Progress_File();
-        Progress_Pause(300);
+        Progress_Pause(600);
         Progress_File();
         positions.push_back(Bar_Position(hDialog));
     }
