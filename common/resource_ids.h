@@ -45,10 +45,13 @@
 #define IDC_CHECK1                106
 #define IDC_CHECK2                107
 #define IDC_PICTURE               1
+// Made at run time in place of IDC_CLOSING once the removal runs
+#define IDC_PROGRESS              108
 
 // The picture's frame in ConfirmDialog, in dialog units. The bitmap, sized in
-// pixels, keeps its size where the frame holds it and is scaled down into the
-// frame where the dialog's font makes dialog units smaller.
+// pixels, fills the frame in its proportions at any font and display scale:
+// as it is where the frame holds it exactly, else from the smallest of its
+// renderings that is not smaller, scaled down.
 #define PICTURE_LEFT              10
 #define PICTURE_TOP               10
 #define PICTURE_WIDTH             81

@@ -168,6 +168,23 @@ CopyOutcome Copy_Below(const char* szTemp, const char* szSource, FolderHold& hol
     return COPY_FAILED;
 }
 
+// The user started the launcher, which ends at once: the uninstaller it
+// starts may bring its first dialog to the front only when the launcher, the
+// foreground program, lets it. Windows 95 and NT 4 have no such rule, nor the
+// call.
+void Let_Take_Foreground(DWORD dwProcessId)
+{
+    typedef BOOL(WINAPI * AllowSetForegroundWindowFn)(DWORD);
+    HMODULE hUser = GetModuleHandleA("user32.dll");
+    AllowSetForegroundWindowFn pAllow =
+        hUser ? reinterpret_cast<AllowSetForegroundWindowFn>(
+                    reinterpret_cast<void*>(GetProcAddress(hUser, "AllowSetForegroundWindow")))
+              : nullptr;
+    if (pAllow && !pAllow(dwProcessId))
+        TRACE("Launch -- AllowSetForegroundWindow(%lu) failed, error %lu.", static_cast<unsigned long>(dwProcessId),
+              static_cast<unsigned long>(GetLastError()));
+}
+
 // The copy's own path is the application name, so nothing in the command
 // line can make another program start.
 bool Start_Copy(const char* szDestination)
@@ -184,6 +201,7 @@ bool Start_Copy(const char* szDestination)
                         CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                         &startup, &process))
         return false;
+    Let_Take_Foreground(process.dwProcessId);
     // The launcher does not wait for the uninstaller.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

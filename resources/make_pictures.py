@@ -3,13 +3,20 @@
 
   insert.bmp    the dialog's picture: 121 x 260, 8 bits per pixel, BI_RGB,
                 a 256-colour palette of which every entry is used;
-  uninst.ico    the programs' icon: a 32 x 32 and a 16 x 16 image of 16
-  hopstart.ico  colours (4 bits per pixel, with AND mask); both programs
-                carry the same picture.
+  insert150.bmp the same picture drawn at 1.5 and 2 times that size
+  insert200.bmp (182 x 390, 242 x 520, 8 bits per pixel, 256 colours), for
+                the dialog at larger display scales, which takes the
+                smallest that is not smaller than its frame;
+  uninst.ico    the programs' icon: images of 16, 20, 24, 32, 40, 48 and 256
+  hopstart.ico  pixels in 32-bit colour with transparency (the 256 one as
+                PNG), and a 32 x 32 and a 16 x 16 one of 16 colours (4 bits
+                per pixel, with AND mask) for Windows 95 to NT 4; both
+                programs carry the same picture.
 
 The picture: an open cardboard box on a meadow under a soft evening sky,
-with a pale arrow rising out of it. Python 3 standard library only; the
-output is the same on every run.
+with a pale arrow rising out of it; the icon: an open box with a blue arrow
+rising out of it. Both are drawn from shapes at any size. Python 3 standard
+library only; the output is the same on every run.
 """
 
 import math
@@ -235,17 +242,20 @@ def near_segment(x, y, a, b, r):
     return px * px + py * py <= r * r
 
 
-def render_picture(samples=3):
-    """RGB rows, top row first; each pixel the mean of samples x samples."""
+def render_picture(width, height, samples=3):
+    """RGB rows, top row first, of the picture drawn at width x height; each
+    pixel the mean of samples x samples."""
     rows = []
     n = samples * samples
-    for py in range(HEIGHT):
+    fx = WIDTH / width
+    fy = HEIGHT / height
+    for py in range(height):
         row = []
-        for px in range(WIDTH):
+        for px in range(width):
             r = g = b = 0.0
             for sy in range(samples):
                 for sx in range(samples):
-                    c = picture_sample(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples)
+                    c = picture_sample((px + (sx + 0.5) / samples) * fx, (py + (sy + 0.5) / samples) * fy)
                     r += c[0]
                     g += c[1]
                     b += c[2]
@@ -318,8 +328,8 @@ def bmp_bytes(width, height, palette, pixel_rows):
     return head + info + bytes(colours) + bytes(image)
 
 
-def make_insert():
-    rgb = render_picture()
+def make_insert(width=WIDTH, height=HEIGHT):
+    rgb = render_picture(width, height)
     counts = {}
     for row in rgb:
         for c in row:
@@ -329,7 +339,7 @@ def make_insert():
     used = set(i for row in rows for i in row)
     assert len(palette) == 256 and len(used) == 256, "palette not fully used"
     shown = [[palette[i] for i in row] for row in rows]
-    return bmp_bytes(WIDTH, HEIGHT, palette, rows), shown
+    return bmp_bytes(width, height, palette, rows), shown
 
 
 # ---------------------------------------------------------------------------
@@ -434,21 +444,119 @@ def icon_image(pixels):
     return header + palette + bytes(colour) + bytes(mask)
 
 
+# The icon in 32-bit colour, drawn from shapes on a grid of 32 x 32 units:
+# the same open box and arrow as the 16-colour images, in the picture's
+# cardboard and sky colours.
+
+ICON_ARROW_RIM = Shape([(16, 0.4), (26, 10.2), (20.8, 10.2), (20.8, 23), (11.2, 23), (11.2, 10.2), (6, 10.2)])
+ICON_ARROW = Shape([(16, 2.6), (23.4, 9), (19.4, 9), (19.4, 23), (12.6, 23), (12.6, 9), (8.6, 9)])
+ICON_OPENING = Shape([(3, 19.5), (29, 19.5), (26, 16.5), (6, 16.5)])
+ICON_FRONT = Shape([(3, 19.5), (29, 19.5), (29, 31), (3, 31)])
+ICON_LEFT_FLAP = Shape([(3, 19.5), (6, 16.5), (2.2, 11.8), (0.4, 15.6)])
+ICON_RIGHT_FLAP = Shape([(29, 19.5), (26, 16.5), (29.8, 11.8), (31.6, 15.6)])
+ICON_EDGE = (84, 56, 32)
+
+
+def inside_by(shape, x, y, inset=0.9):
+    """Whether (x, y) lies at least inset units inside the shape's outline."""
+    for dx, dy in ((inset, 0), (-inset, 0), (0, inset), (0, -inset)):
+        if not shape.contains(x + dx, y + dy):
+            return False
+    return True
+
+
+def icon_sample(x, y):
+    """The colour at (x, y) in grid units, or None where the icon is clear."""
+    colour = None
+    if ICON_OPENING.contains(x, y):
+        colour = mix(CARD_INSIDE, shade(CARD_INSIDE, 0.6), (y - 16.5) / 3.0)
+    if ICON_ARROW_RIM.contains(x, y):
+        colour = ARROW_EDGE
+    if ICON_ARROW.contains(x, y):
+        colour = mix((150, 190, 240), (70, 120, 200), (x - 8.6) / 14.8)
+    for flap in (ICON_LEFT_FLAP, ICON_RIGHT_FLAP):
+        if flap.contains(x, y):
+            colour = mix(CARD_FLAP, CARD_FRONT, (19.5 - y) / 8.0) if inside_by(flap, x, y) else ICON_EDGE
+    if ICON_FRONT.contains(x, y):
+        edge = x < 3.9 or x > 28.1 or y < 20.4 or y > 30.1
+        colour = ICON_EDGE if edge else mix(CARD_FRONT, shade(CARD_FRONT, 0.8), (y - 19.5) / 11.5)
+    return colour
+
+
+def render_icon(size, samples=4):
+    """RGBA rows, top row first: each pixel's colour the mean of the samples
+    that the icon covers, its alpha the part of them that it covers."""
+    rows = []
+    unit = 32.0 / size
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = 0.0
+            hits = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = icon_sample((px + (sx + 0.5) / samples) * unit, (py + (sy + 0.5) / samples) * unit)
+                    if c is not None:
+                        r += c[0]
+                        g += c[1]
+                        b += c[2]
+                        hits += 1
+            if hits == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((int(r / hits + 0.5), int(g / hits + 0.5), int(b / hits + 0.5),
+                            (255 * hits + samples * samples // 2) // (samples * samples)))
+        rows.append(row)
+    return rows
+
+
+def true_colour_image(rows):
+    """One icon image: header, 32-bit BGRA colour bits, and an AND mask set
+    where the icon is clear, for systems that draw without alpha."""
+    size = len(rows)
+    mask_stride = ((size + 31) // 32) * 4
+    colour = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):
+        bits = bytearray(mask_stride)
+        for x, (r, g, b, a) in enumerate(row):
+            colour += bytes((b, g, r, a))
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    return header + bytes(colour) + bytes(mask)
+
+
 def ico_bytes(images):
+    """images: (size, colour count or 0, bits per pixel, image bytes)."""
     head = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries = b""
     data = b""
-    for size, image in images:
-        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset + len(data))
+    for size, colours, bits, image in images:
+        # A size of 256 is written as 0.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bits, len(image),
+                               offset + len(data))
         data += image
     return head + entries + data
+
+
+TRUE_COLOUR_SIZES = (16, 20, 24, 32, 40, 48, 256)
 
 
 def make_icon():
     icon32 = parse_icon(ICON_32, 32)
     icon16 = parse_icon(ICON_16, 16)
-    return ico_bytes([(32, icon_image(icon32)), (16, icon_image(icon16))]), (icon32, icon16)
+    images = []
+    shown = []
+    for size in TRUE_COLOUR_SIZES:
+        rows = render_icon(size)
+        shown.append(rows)
+        # Vista and later read the largest as PNG, which keeps it small.
+        images.append((size, 0, 32, png_bytes(rows) if size == 256 else true_colour_image(rows)))
+    images += [(32, 16, 4, icon_image(icon32)), (16, 16, 4, icon_image(icon16))]
+    return ico_bytes(images), (icon32, icon16), shown
 
 
 # ---------------------------------------------------------------------------
@@ -456,16 +564,18 @@ def make_icon():
 
 
 def png_bytes(rows):
+    """RGB or RGBA rows, as their tuples are."""
     import zlib
     height = len(rows)
     width = len(rows[0])
+    kind = 6 if len(rows[0][0]) == 4 else 2
     raw = b"".join(b"\x00" + bytes(v for c in row for v in c) for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -485,7 +595,9 @@ def write(name, data):
 def main(argv):
     bmp, rgb = make_insert()
     write("insert.bmp", bmp)
-    ico, icons = make_icon()
+    for name, scale in (("insert150.bmp", 1.5), ("insert200.bmp", 2)):
+        write(name, make_insert(int(WIDTH * scale + 0.5), int(HEIGHT * scale + 0.5))[0])
+    ico, icons, shown = make_icon()
     write("uninst.ico", ico)
     write("hopstart.ico", ico)
     if len(argv) > 2 and argv[1] == "--preview":
@@ -497,6 +609,10 @@ def main(argv):
             rows = [[grey if p is None else VGA[p] for p in row] for row in icon]
             with open(os.path.join(preview, "icon%d.png" % len(icon)), "wb") as f:
                 f.write(png_bytes(enlarge(rows, 256 // len(icon))))
+        for rows in shown:
+            flat = [[tuple(int(v + 0.5) for v in mix(grey, c[:3], c[3] / 255.0)) for c in row] for row in rows]
+            with open(os.path.join(preview, "icon%d_rgba.png" % len(rows)), "wb") as f:
+                f.write(png_bytes(enlarge(flat, max(1, 256 // len(rows)))))
 
 
 if __name__ == "__main__":

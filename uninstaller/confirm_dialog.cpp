@@ -27,6 +27,11 @@ struct DialogRole
 RECT rcConfirmClient;
 RECT rcUsageWarningClient;
 
+// The confirmation that Ask_Confirmation shows without a modal loop of the
+// system's, and its answer (0 until it has one).
+HWND hAsked;
+INT_PTR nAskedResult;
+
 const DialogRole ConfirmRole = { IDS_CONFIRM_INTRO, IDS_CONFIRM_SAVE, IDS_CONFIRM_CLOSING,
                                  false, SC_CLOSE, &rcConfirmClient };
 const DialogRole UsageWarningRole = { IDS_USAGE_WARNING, 0, 0, true, IDC_CANCEL, &rcUsageWarningClient };
@@ -133,11 +138,32 @@ HBITMAP Scaled_Bitmap(HBITMAP hBitmap, const BITMAP& bm, int nWidth, int nHeight
     return hScaled;
 }
 
+// The renderings of the picture, smallest first: the one the template names,
+// and the same drawn at 1.5 and 2 times its size.
+const char* const PictureNames[] = { "Insert", "Insert150", "Insert200" };
+
+// The size of the picture in its proportions (nWidth x nHeight) that fills
+// a frame of nFrameWidth x nFrameHeight.
+SIZE Filling_Size(int nWidth, int nHeight, int nFrameWidth, int nFrameHeight)
+{
+    SIZE size = { nFrameWidth, MulDiv(nHeight, nFrameWidth, nWidth) };
+    if (size.cy > nFrameHeight)
+    {
+        size.cy = nFrameHeight;
+        size.cx = MulDiv(nWidth, nFrameHeight, nHeight);
+    }
+    size.cx = std::max<LONG>(size.cx, 1);
+    size.cy = std::max<LONG>(size.cy, 1);
+    return size;
+}
+
 // The picture control takes its bitmap's size in pixels, while the controls
 // around it are placed in dialog units, which grow and shrink with the
-// dialog's font. The bitmap keeps its size where its frame in the template
-// holds it; otherwise a copy scaled down to fit the frame, in proportion,
-// takes its place.
+// dialog's font and the display's scale. The picture fills its frame in the
+// template, in proportion: the bitmap the template loads where the frame
+// holds it exactly, else the smallest rendering that is not smaller than
+// the frame (the largest where none is), scaled to it. So it is never
+// enlarged unless the display is larger than twice the smallest scale.
 void Fit_Picture(HWND hDialog)
 {
     HWND hPicture = GetDlgItem(hDialog, IDC_PICTURE);
@@ -150,16 +176,33 @@ void Fit_Picture(HWND hDialog)
     MapDialogRect(hDialog, &rcFrame);
     int nFrameWidth = rcFrame.right - rcFrame.left;
     int nFrameHeight = rcFrame.bottom - rcFrame.top;
-    if (nFrameWidth <= 0 || nFrameHeight <= 0 || (bm.bmWidth <= nFrameWidth && bm.bmHeight <= nFrameHeight))
+    if (nFrameWidth <= 0 || nFrameHeight <= 0)
         return;
-    int nWidth = nFrameWidth;
-    int nHeight = MulDiv(bm.bmHeight, nFrameWidth, bm.bmWidth);
-    if (nHeight > nFrameHeight)
+    SIZE size = Filling_Size(bm.bmWidth, bm.bmHeight, nFrameWidth, nFrameHeight);
+    if (size.cx == bm.bmWidth && size.cy == bm.bmHeight)
+        return;
+
+    HBITMAP hSource = nullptr;
+    BITMAP bmSource = bm;
+    for (size_t i = 1; i < sizeof(PictureNames) / sizeof(PictureNames[0])
+         && (bmSource.bmWidth < size.cx || bmSource.bmHeight < size.cy); ++i)
     {
-        nHeight = nFrameHeight;
-        nWidth = MulDiv(bm.bmWidth, nFrameHeight, bm.bmHeight);
+        HBITMAP hLarger = static_cast<HBITMAP>(LoadImageA(AppInstance, PictureNames[i], IMAGE_BITMAP, 0, 0, 0));
+        BITMAP bmLarger;
+        if (!hLarger || GetObjectA(hLarger, sizeof(bmLarger), &bmLarger) != sizeof(bmLarger))
+        {
+            if (hLarger)
+                DeleteObject(hLarger);
+            break;
+        }
+        if (hSource)
+            DeleteObject(hSource);
+        hSource = hLarger;
+        bmSource = bmLarger;
     }
-    HBITMAP hScaled = Scaled_Bitmap(hBitmap, bm, std::max(nWidth, 1), std::max(nHeight, 1));
+    HBITMAP hScaled = Scaled_Bitmap(hSource ? hSource : hBitmap, bmSource, size.cx, size.cy);
+    if (hSource)
+        DeleteObject(hSource);
     if (!hScaled)
         return;
     // The control resizes itself to the new bitmap and hands back the one it
@@ -216,10 +259,21 @@ void Init_Dialog(HWND hDialog, const DialogRole& role)
     Fit_Picture(hDialog);
 
     Centre_Dialog(hDialog, role.prcKept);
+    // The user just started the uninstall, so its dialog comes to the front
+    // (where the launcher, then the foreground program, let it).
+    SetForegroundWindow(hDialog);
 }
 
+// The first answer ends the question; the dialog asked by Ask_Confirmation
+// stays open for whoever asked, and takes no further answer.
 void End_Dialog(HWND hDialog, INT_PTR nResult, RECT* prcKept)
 {
+    if (hDialog == hAsked)
+    {
+        if (nAskedResult == 0)
+            nAskedResult = nResult;
+        return;
+    }
     SetRectEmpty(prcKept);
     EndDialog(hDialog, nResult);
 }
@@ -252,6 +306,11 @@ INT_PTR Role_Dialog_Proc(const DialogRole& role, HWND hDialog, UINT nMessage, WP
         break;
     case WM_DESTROY:
         Release_Picture(hDialog);
+        if (hDialog == hAsked)
+        {
+            hAsked = nullptr;
+            SetRectEmpty(role.prcKept);
+        }
         break;
     case WM_SETFOCUS:
     case WM_LBUTTONDBLCLK:
@@ -279,6 +338,38 @@ RECT Centred_Dialog_Rect(const RECT& rcDesktop, const RECT& rcClient, int nCapti
 INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)
 {
     return Role_Dialog_Proc(ConfirmRole, hDialog, nMessage, wParam);
+}
+
+HWND Ask_Confirmation(HWND hOwner)
+{
+    nAskedResult = 0;
+    hAsked = CreateDialogParamA(AppInstance, ConfirmDialogName, hOwner, Confirm_Dialog_Proc, 0);
+    HWND hDialog = hAsked;
+    if (!hDialog)
+        return nullptr;
+    MSG msg;
+    while (nAskedResult == 0 && hAsked)
+    {
+        BOOL bGot = GetMessageA(&msg, nullptr, 0, 0);
+        if (bGot == 0)
+        {
+            // Not ours to take: the main message loop ends on it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (bGot == -1)
+            break;
+        if (!IsDialogMessageA(hDialog, &msg))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (nAskedResult == IDC_NEXT)
+        return hDialog;
+    if (hAsked)
+        DestroyWindow(hDialog);
+    return nullptr;
 }
 
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM)

@@ -13,6 +13,13 @@ extern const char ConfirmDialogName[];   // "ConfirmDialog"
 // commands leave it open.
 INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
+// The main confirmation, shown by the uninstaller until it is answered, as
+// DialogBoxParamA would show it but that it is not destroyed by the answer
+// Next: the dialog is then given back, still open, for the display of the
+// removal's progress (progress.h), whose to destroy. On every other answer,
+// or when it cannot be shown, it is gone and the result is null.
+HWND Ask_Confirmation(HWND hOwner);
+
 // The usage warning: one paragraph, Next and Cancel, centred. Every command
 // ends the dialog with its id; the close box ends it with IDC_CANCEL.
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);

@@ -20,6 +20,7 @@
 #include "findfile.h"
 #include "listparse.h"
 #include "paths.h"
+#include "progress.h"
 #include "regfncs_identity.h"
 #include "regfncs_names.h"
 #include "text.h"
@@ -59,6 +60,7 @@ BOOL Delete_File_Traced(const char* szStep, const char* szPath)
 {
     BOOL bDeleted = DeleteFileA(szPath);
     DWORD dwError = bDeleted ? ERROR_SUCCESS : GetLastError();
+    Progress_File();
     TRACE("%s -- unlink(%s) = %d, error %lu.", szStep, szPath, Outcome(bDeleted), static_cast<unsigned long>(dwError));
     SetLastError(dwError);
     return bDeleted;

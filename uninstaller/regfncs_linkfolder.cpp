@@ -10,6 +10,7 @@
 
 #include "findfile.h"
 #include "paths.h"
+#include "progress.h"
 #include "text.h"
 #include "trace.h"
 
@@ -123,7 +124,7 @@ bool Empty_Link_Level(const char* szFolder, bool bTop, bool* pbNamed)
         return false;
     }
     if (bTop)
-        Sleep(LINK_TOP_PAUSE_MS);
+        Progress_Pause(LINK_TOP_PAUSE_MS);
     BOOL bRemoved = RemoveDirectoryA(szFolder);
     TRACE("Remove_LNK_Files -- rmdir( %s ) = %d.", szFolder, Outcome(bRemoved));
     *pbNamed = !bRemoved;

@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "paths.h"
 #include "program.h"
+#include "progress.h"
 #include "regfncs.h"
 #include "resource_ids.h"
 #include "startup.h"
@@ -25,6 +26,10 @@ const char TRACE_SOURCE[] = "uninst";
 // the record of the component is still whole, so that a run cut off in it
 // is finished by the uninstall entry.
 const DWORD SETTLE_PAUSE_MS = 1500;
+
+// The steps after Next that the progress display counts: one Progress_Step
+// each below.
+const int REMOVAL_STEPS = 9;
 
 // Ends the run: the WM_DESTROY handling posts the quit message.
 void End_Run(HWND hWindow, WPARAM wParam, LPARAM lParam)
@@ -83,12 +88,15 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         return End_Run(hWindow, wParam, lParam);
     }
 
-    if (DialogBoxParamA(AppInstance, ConfirmDialogName, hWindow, Confirm_Dialog_Proc, 0) != IDC_NEXT)
+    HWND hConfirm = Ask_Confirmation(hWindow);
+    if (!hConfirm)
         return End_Run(hWindow, wParam, lParam);
+    Begin_Progress(hConfirm, REMOVAL_STEPS, UnlinkFiles->nUsed);
 
     // A program that the list does not name is another's: its folder is
     // shared, as one with an uninstall entry is. Looked at once the user
     // has confirmed, as the walk of a large folder takes its time.
+    Progress_Step();
     if (!DestinationShared && Holds_Unlisted_Program(DestinationDir))
     {
         DestinationShared = true;
@@ -104,6 +112,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     unsigned nIterations = szLinkDir[0] != '\0' && !Lies_Below(szLinkDir, szProgramsFolder)
                                ? Start_Menu_Link_Depth(szLinkDir)
                                : Link_Depth(szProgramsFolder, szLinkDir);
+    Progress_Step();
     char szLinkLeft[PATH_SIZE];
     Remove_LNK_Files(szLinkDir, nIterations, szLinkLeft);
     // The record of where the component lives and how to remove it goes
@@ -111,19 +120,33 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
     // to them stay until everything else is gone, so that a run cut off at
     // any moment before is finished by the uninstall entry. A folder shared
     // with others stays with all that is not listed.
+    Progress_Step();
     bool bListedGone = true;
     Remove_Program_Files(DestinationDir, &bListedGone);
     if (!DestinationShared)
+    {
+        Progress_Step();
         Remove_Component_Directory(DestinationDir);
+    }
+    Progress_Step();
     Remove_Com_Classes();
     if (!DestinationShared)
-        Sleep(SETTLE_PAUSE_MS);
+    {
+        Progress_Step();
+        Progress_Pause(SETTLE_PAUSE_MS);
+    }
+    Progress_Step();
     bool bAllGone = Remove_Kept_Back_Files(DestinationDir, bListedGone) && bListedGone;
+    Progress_Step();
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_QUILAN);
     Remove_Product_Keys(AppInstance, IDS_PRODUCT_SIGNUP);
     if (!DestinationShared)
+    {
+        Progress_Step();
         Remove_Program_Directories(DestinationDir);
+    }
 
+    End_Progress();
     Show_End_Box(AppInstance, Component_Directory_Left(bAllGone) ? DestinationDir : "", szLinkLeft);
 
     delete UnlinkFiles;

@@ -177,8 +177,9 @@ std::vector<std::string> Layout_Faults(const SeenDialog& dialog, const TemplateL
                                  + " and " + std::to_string(visible[j]->nId) + " " + Str(visible[j]->rcWindow)
                                  + " overlap");
 
-    // The picture: in its frame, in the bitmap's proportions, at the
-    // bitmap's size where the frame holds it and as large as fits otherwise.
+    // The picture: in its frame, in the bitmap's proportions, filling the
+    // frame's width or height (each within a pixel); at the bitmap's own size
+    // where that fills it.
     const SeenControl* pPicture = dialog.Control(IDC_PICTURE);
     if (!pPicture || !pPicture->bVisible)
         faults.push_back("the picture is not shown");
@@ -192,17 +193,14 @@ std::vector<std::string> Layout_Faults(const SeenDialog& dialog, const TemplateL
         long nHeight = pPicture->rcWindow.bottom - pPicture->rcWindow.top;
         long nFrameWidth = rcFrame.right - rcFrame.left;
         long nFrameHeight = rcFrame.bottom - rcFrame.top;
-        bool bFits = nBitmapWidth <= nFrameWidth && nBitmapHeight <= nFrameHeight;
         std::string sWhat = "picture " + Str(pPicture->rcWindow) + " (bitmap " + std::to_string(nBitmapWidth) + "x"
                           + std::to_string(nBitmapHeight) + ", frame " + Str(rcFrame) + ")";
         if (!Inside(pPicture->rcWindow, rcFrame))
             faults.push_back(sWhat + " leaves its frame");
         if (labs(nWidth * nBitmapHeight - nHeight * nBitmapWidth) > std::max(nBitmapWidth, nBitmapHeight))
             faults.push_back(sWhat + " is out of the bitmap's proportions");
-        if (bFits && (nWidth != nBitmapWidth || nHeight != nBitmapHeight))
-            faults.push_back(sWhat + " is not at the bitmap's size, which its frame holds");
-        if (!bFits && nWidth != nFrameWidth && nHeight != nFrameHeight)
-            faults.push_back(sWhat + " is smaller than its frame allows");
+        if (nWidth < nFrameWidth - 1 && nHeight < nFrameHeight - 1)
+            faults.push_back(sWhat + " does not fill its frame");
     }
 
     // The paragraphs: each shown whole, the empty ones taken exactly when
@@ -211,6 +209,17 @@ std::vector<std::string> Layout_Faults(const SeenDialog& dialog, const TemplateL
     for (int nId : Paragraphs)
         texts[nId] = dialog.Text(nId);
     std::set<int> taken = layout.Taken_Controls(texts);
+    // The progress display: the bar in the closing paragraph's place, which
+    // it takes.
+    const SeenControl* pBar = dialog.Control(IDC_PROGRESS);
+    if (pBar && pBar->bVisible)
+    {
+        taken.insert(IDC_CLOSING);
+        RECT rcClosing = Moved(layout.Control(IDC_CLOSING), ptOrigin);
+        if (!Inside(pBar->rcWindow, rcClosing))
+            faults.push_back("the progress bar " + Str(pBar->rcWindow) + " leaves the closing paragraph's place "
+                             + Str(rcClosing));
+    }
     for (int nId : Paragraphs)
     {
         const SeenControl* pText = dialog.Control(nId);

@@ -35,6 +35,8 @@ struct SeenDialog
     std::vector<std::string> answers;   // given to it after this description
     bool bUnexpected = false;   // no answer was left: closed with the close box
     DWORD dwSeenMs = 0;         // from the start to this description; answered right after
+    bool bForeground = false;   // it was the foreground window
+    bool bDrawnActive = false;  // its caption showed in an active one's colour
     std::vector<bool> shots;    // screenshots taken after it: whether each was written
 
     const SeenControl* Control(int nId) const;

@@ -139,6 +139,8 @@ void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
             dialog.rcClient = Rect_Of(Text_Of(fields, "client"));
             dialog.bUnexpected = false;
             dialog.dwSeenMs = Number_Of(fields, "ms");
+            dialog.bForeground = Text_Of(fields, "foreground") == "1";
+            dialog.bDrawnActive = Text_Of(fields, "drawn-active") == "1";
             pResult->dialogs.push_back(dialog);
             pLast = &pResult->dialogs.back();
         }
@@ -180,6 +182,14 @@ void Parse_Transcript(const std::string& sTranscript, ScenarioResult* pResult)
                     run.dwMilliseconds = Number_Of(fields, "ms");
                 }
         }
+        else if (sKind == "busy")
+            pResult->busy.push_back(ScenarioBusy{ Number_Of(fields, "pid"), Number_Of(fields, "ms"),
+                                                  Text_Of(fields, "bar") == "1",
+                                                  static_cast<int>(Number_Of(fields, "position")),
+                                                  pResult->dialogs.size() });
+        else if (sKind == "gone")
+            pResult->gone.push_back(ScenarioGone{ Number_Of(fields, "pid"), Number_Of(fields, "ms"),
+                                                  pResult->dialogs.size() });
         else if (sKind == "visible-window")
             pResult->windows.push_back(ScenarioWindow{ Number_Of(fields, "pid"), Text_Of(fields, "process"),
                                                        Text_Of(fields, "class"), Text_Of(fields, "title") });

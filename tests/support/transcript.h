@@ -30,6 +30,25 @@ struct ScenarioRunOf
     DWORD dwMilliseconds;                   // from its start to its end
 };
 
+// A look at a busy dialog (buttons shown, none enabled): the uninstaller's
+// progress display.
+struct ScenarioBusy
+{
+    DWORD dwPid;
+    DWORD dwMs;                             // from the start, as a dialog's
+    bool bBar;                              // a visible progress bar
+    int nPosition;                          // its position; -1 without one
+    size_t nDialogsBefore;                  // descriptions written before this look
+};
+
+// A dialog described before that was no longer visible.
+struct ScenarioGone
+{
+    DWORD dwPid;
+    DWORD dwMs;
+    size_t nDialogsBefore;
+};
+
 struct ScenarioWindow
 {
     DWORD dwPid;
@@ -50,6 +69,8 @@ struct ScenarioResult
     std::vector<ScenarioExit> exits;        // in the order they ended
     std::vector<ScenarioRunOf> runs;
     std::vector<ScenarioWindow> windows;    // non-dialog top-level windows that became visible
+    std::vector<ScenarioBusy> busy;         // in the order seen
+    std::vector<ScenarioGone> gone;
 
     // The first description of each dialog, in order.
     std::vector<const SeenDialog*> New_Dialogs() const;

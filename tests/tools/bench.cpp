@@ -36,8 +36,8 @@
 //              its start until the box is seen: what the platform needs to
 //              show a program's first dialog (no install before it).
 //   baseline   with --baseline, another build of Sweepnet.exe (an earlier
-//              one) run as sweepnet is: its start to confirmation is shown
-//              beside sweepnet's.
+//              one) run as sweepnet is: its start to confirmation and its
+//              removal are shown beside sweepnet's.
 //   userplay   Sweepnet.exe through userplay.exe, timed from userplay's start
 //              to its end, pauses taken off: not compared, it shows what the
 //              test bed's player adds (its own start, its 25 ms polling of
@@ -606,6 +606,7 @@ struct Summary
     double dPhase[3];               // sweepnet's phases
     double dPlainLoop;              // the plain loop, inside its process
     double dBaselineConfirm;        // the baseline's start to confirmation
+    double dBaselineRemoval;        // the baseline's removal
 };
 
 int Usage()
@@ -681,6 +682,7 @@ int main(int argc, char** argv)
             std::vector<double> phases[3];
             std::vector<double> loops;
             std::vector<double> baselineConfirms;
+            std::vector<double> baselineRemovals;
             for (int nRound = 0; nRound < nRounds; ++nRound)
                 for (size_t k = 0; k < kinds.size(); ++k)
                 {
@@ -727,12 +729,15 @@ int main(int argc, char** argv)
                     else if (kind == KIND_PLAIN)
                         loops.push_back(run.dPhaseMs[0]);
                     else if (kind == KIND_BASELINE)
+                    {
                         baselineConfirms.push_back(run.dPhaseMs[0]);
+                        baselineRemovals.push_back(run.dPhaseMs[1]);
+                    }
                 }
             Clean_Fixture(options);
             Summary summary = { shape, nFiles, nRounds, {}, Median(answers), Median(totals),
                                 { Median(phases[0]), Median(phases[1]), Median(phases[2]) }, Median(loops),
-                                Median(baselineConfirms) };
+                                Median(baselineConfirms), Median(baselineRemovals) };
             for (Kind kind : kinds)
                 summary.nRounds = std::min(summary.nRounds, static_cast<int>(times[kind].size()));
             for (int k = 0; k < KIND_COUNT; ++k)
@@ -807,13 +812,14 @@ int main(int argc, char** argv)
     }
     if (!BaselineExe.empty())
     {
-        printf("\nstart to confirmation beside the baseline %s, medians in ms\n", BaselineExe.c_str());
-        printf("%-7s %-8s %11s %11s %7s %10s %12s\n", "shape", "files", "sweepnet", "baseline", "ratio", "one box",
-               "baseline/box");
+        printf("\nbeside the baseline %s, medians in ms\n", BaselineExe.c_str());
+        printf("%-7s %-8s %11s %11s %7s %10s %12s %10s %10s %7s\n", "shape", "files", "to confirm", "baseline",
+               "ratio", "one box", "baseline/box", "removal", "baseline", "ratio");
         for (const Summary& s : summaries)
-            printf("%-7s %-8d %11.1f %11.1f %7.2f %10.1f %12.2f\n", ShapeNames[s.shape], s.nFiles, s.dPhase[0],
-                   s.dBaselineConfirm, Ratio(s.dPhase[0], s.dBaselineConfirm), s.dMedian[KIND_ONEBOX],
-                   Ratio(s.dBaselineConfirm, s.dMedian[KIND_ONEBOX]));
+            printf("%-7s %-8d %11.1f %11.1f %7.2f %10.1f %12.2f %10.1f %10.1f %7.2f\n", ShapeNames[s.shape],
+                   s.nFiles, s.dPhase[0], s.dBaselineConfirm, Ratio(s.dPhase[0], s.dBaselineConfirm),
+                   s.dMedian[KIND_ONEBOX], Ratio(s.dBaselineConfirm, s.dMedian[KIND_ONEBOX]), s.dPhase[1],
+                   s.dBaselineRemoval, Ratio(s.dPhase[1], s.dBaselineRemoval));
     }
     printf("targets: removal at most %.2f x the plain loop; growth (removal against a tenth of the files) at most "
            "%.0f; start to confirmation at most %.2f x one box\n", dLimit, GROWTH_LIMIT, CONFIRM_LIMIT);

@@ -18,6 +18,10 @@
 //               next answer at once (other dialogs are answered meanwhile)
 //   shot FILE   the dialog's window rectangle from the screen as a 24-bit
 //               BMP; then the next answer at once
+// A dialog that shows buttons but none of them enabled is busy (the
+// uninstaller's progress display): it takes no answer but one "shot", when
+// that is the next answer, at the first look that finds it busy; every look
+// at it writes a busy record.
 // A dialog beyond the end of the script is written as unexpected and closed
 // with its close box. The started process and every process that it or its
 // descendants start (and the programs of run) are watched; userplay ends when
@@ -31,11 +35,19 @@
 // Transcript, one record a line; texts in quotes are escaped (\\ \" \r \n \t
 // \xHH), so a line never breaks:
 //   start pid=N process="NAME" command="..."
-//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b ms=T
+//   dialog pid=N process="NAME" again=0|1 caption="..." window=l,t,r,b client=l,t,r,b ms=T foreground=0|1
+//          drawn-active=0|1
 //     control id=N class=NAME visible=0|1 rect=l,t,r,b text="..."
 //                                 (T: milliseconds from the start of the command
 //                                 line to this look at the dialog, which is
-//                                 answered right after it)
+//                                 answered right after it; foreground: it was
+//                                 the foreground window; drawn-active: its
+//                                 caption showed on the screen in the colour
+//                                 of an active one)
+//   busy pid=N ms=T bar=0|1 position=P   (a look at a busy dialog: bar, whether
+//                                 it shows a visible progress bar, and P that
+//                                 bar's position, -1 without one)
+//   gone pid=N ms=T               (a dialog described before is no longer visible)
 //   answer TEXT                   the answer given to the dialog just above
 //   unexpected                    no answer left: the next line is "answer close"
 //   run pid=N process="NAME" command="..."    or   run-failed command="..."
@@ -55,6 +67,7 @@
 // timeout; 3 when the command line or the script is wrong or the program
 // cannot be started.
 #include <windows.h>
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <stdio.h>
@@ -92,9 +105,11 @@ struct Watched
 struct Tracked
 {
     HWND hWnd;
+    DWORD dwPid;
     DWORD dwAnswered;
     DWORD dwRunPid;         // 0, or the program of a run this dialog waits for
     bool bAnswerNow;
+    bool bBusySeen;         // found busy before: its one shot is taken
 };
 
 FILE* Out = stdout;
@@ -525,6 +540,18 @@ bool Save_Shot(HWND hWnd, const std::string& sFile)
 
 // --- dialogs --------------------------------------------------------------
 
+// Takes the next answer, a "shot FILE", and writes its record.
+void Take_Shot(Tracked& t)
+{
+    std::string sFile = Trim(Script[NextAnswer++].substr(5));
+    // Let the dialog finish painting first.
+    DWORD_PTR dwResult;
+    SendMessageTimeoutA(t.hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    Sleep(100);
+    bool bOk = Save_Shot(t.hWnd, sFile);
+    Write_Line("shot file=\"" + Escape_Text(sFile) + "\" ok=" + (bOk ? "1" : "0"));
+}
+
 void Take_Answer(Tracked& t)
 {
     for (;;)
@@ -560,13 +587,8 @@ void Take_Answer(Tracked& t)
         }
         if (Starts_With(s, "shot "))
         {
-            std::string sFile = Trim(s.substr(5));
-            // Let the dialog finish painting first.
-            DWORD_PTR dwResult;
-            SendMessageTimeoutA(t.hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &dwResult);
-            Sleep(100);
-            bool bOk = Save_Shot(t.hWnd, sFile);
-            Write_Line("shot file=\"" + Escape_Text(sFile) + "\" ok=" + (bOk ? "1" : "0"));
+            --NextAnswer;
+            Take_Shot(t);
             continue;
         }
         Answer answer;
@@ -576,10 +598,80 @@ void Take_Answer(Tracked& t)
     }
 }
 
+// Whether the dialog's caption shows on the screen in the colour of an
+// active one, as the user sees it: the window may be the foreground window
+// and still be drawn inactive. The point is right of the caption's text
+// start and left of its buttons.
+bool Drawn_Active(HWND hWnd)
+{
+    RECT rcWindow;
+    RECT rcClient;
+    if (!GetWindowRect(hWnd, &rcWindow) || !GetClientRect(hWnd, &rcClient))
+        return false;
+    POINT ptClient = { 0, 0 };
+    MapWindowPoints(hWnd, nullptr, &ptClient, 1);
+    int nFrame = ptClient.x - rcWindow.left;
+    int nCaption = ptClient.y - rcWindow.top - nFrame;
+    if (nCaption <= 0)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    COLORREF colour = GetPixel(hScreen, rcWindow.right - nFrame - 4 * nCaption, rcWindow.top + nFrame + 1);
+    ReleaseDC(nullptr, hScreen);
+    return colour == GetSysColor(COLOR_ACTIVECAPTION) || colour == GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+}
+
 BOOL CALLBACK Collect_Window(HWND hWnd, LPARAM lParam)
 {
     reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
     return TRUE;
+}
+
+struct BusyLook
+{
+    HWND hDialog;
+    int nButtons;           // visible buttons
+    int nEnabled;           // of them enabled
+    HWND hBar;              // a visible progress bar
+};
+
+BOOL CALLBACK Look_At_Control(HWND hChild, LPARAM lParam)
+{
+    BusyLook* pLook = reinterpret_cast<BusyLook*>(lParam);
+    if (GetParent(hChild) != pLook->hDialog || !(GetWindowLongA(hChild, GWL_STYLE) & WS_VISIBLE))
+        return TRUE;
+    char szClass[64] = "";
+    GetClassNameA(hChild, szClass, sizeof(szClass));
+    if (lstrcmpiA(szClass, "Button") == 0)
+    {
+        ++pLook->nButtons;
+        if (IsWindowEnabled(hChild))
+            ++pLook->nEnabled;
+    }
+    else if (lstrcmpiA(szClass, "msctls_progress32") == 0)
+        pLook->hBar = hChild;
+    return TRUE;
+}
+
+// Writes the busy record of a dialog that shows buttons, none enabled; false
+// for any other dialog.
+bool Look_At_Busy(HWND hWnd, DWORD dwPid)
+{
+    BusyLook look = { hWnd, 0, 0, nullptr };
+    EnumChildWindows(hWnd, Look_At_Control, reinterpret_cast<LPARAM>(&look));
+    if (look.nButtons == 0 || look.nEnabled != 0)
+        return false;
+    // The busy program answers between its steps, a few times a second.
+    DWORD_PTR dwPosition = static_cast<DWORD_PTR>(-1);
+    if (look.hBar && !SendMessageTimeoutA(look.hBar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 3000, &dwPosition))
+    {
+        // Gone meanwhile: the dialog is going, and the next look tells.
+        if (!IsWindow(look.hBar))
+            return true;
+        dwPosition = static_cast<DWORD_PTR>(-1);
+    }
+    Write_Line("busy pid=" + Unsigned(dwPid) + " ms=" + Unsigned(GetTickCount() - StartTick)
+               + " bar=" + (look.hBar ? "1" : "0") + " position=" + Number(static_cast<long>(dwPosition)));
+    return true;
 }
 
 void Look_At_Windows()
@@ -590,7 +682,10 @@ void Look_At_Windows()
     // Forget dialogs that went away, so that a reused handle counts as new.
     for (size_t i = Dialogs.size(); i-- > 0;)
         if (!IsWindow(Dialogs[i].hWnd) || !IsWindowVisible(Dialogs[i].hWnd))
+        {
+            Write_Line("gone pid=" + Unsigned(Dialogs[i].dwPid) + " ms=" + Unsigned(GetTickCount() - StartTick));
             Dialogs.erase(Dialogs.begin() + i);
+        }
 
     DWORD dwNow = GetTickCount();
     for (HWND hWnd : windows)
@@ -626,6 +721,16 @@ void Look_At_Windows()
                 Take_Answer(*pTracked);
                 continue;
             }
+            if (Look_At_Busy(hWnd, dwPid))
+            {
+                if (!pTracked->bBusySeen && NextAnswer < Script.size() && Starts_With(Script[NextAnswer], "shot "))
+                {
+                    Write_Line("answer " + Script[NextAnswer]);
+                    Take_Shot(*pTracked);
+                }
+                pTracked->bBusySeen = true;
+                continue;
+            }
             if (dwNow - pTracked->dwAnswered < AGAIN_MS)
                 continue;
         }
@@ -636,13 +741,15 @@ void Look_At_Windows()
         std::string sText = Transcript_Of(dialog);
         // The time goes at the end of the dialog's own line, before its controls.
         size_t nHeadEnd = sText.find('\n');
-        sText.insert(nHeadEnd == std::string::npos ? sText.size() : nHeadEnd, " ms=" + Unsigned(dwSeen));
+        sText.insert(nHeadEnd == std::string::npos ? sText.size() : nHeadEnd,
+                     " ms=" + Unsigned(dwSeen) + " foreground=" + (GetForegroundWindow() == hWnd ? "1" : "0")
+                         + " drawn-active=" + (Drawn_Active(hWnd) ? "1" : "0"));
         if (!sText.empty() && sText.back() == '\n')
             sText.pop_back();
         Write_Line(sText);
         if (!pTracked)
         {
-            Dialogs.push_back(Tracked{ hWnd, dwNow, 0, false });
+            Dialogs.push_back(Tracked{ hWnd, dwPid, dwNow, 0, false, false });
             pTracked = &Dialogs.back();
         }
         Take_Answer(*pTracked);

@@ -8,13 +8,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <commctrl.h>
 
 #include "confirm_dialog.h"
 #include "dialog_layout.h"
 #include "dialogs.h"
+#include "msgbox.h"
+#include "process.h"
 #include "program.h"
+#include "progress.h"
 #include "resource_ids.h"
 #include "ui_texts.h"
 
@@ -383,6 +389,186 @@ INSTANTIATE_TEST_SUITE_P(Roles, DialogLook, ::testing::Values(CONFIRM, WARNING),
                          });
 
 // ---------------------------------------------------------------------------
+// The progress display and the display's scale
+
+const char DPI_CHILD[] = "SWEEPNET_DPI_CHILD";
+
+// Sets the display's scale, HKEY_CURRENT_USER\Control Panel\Desktop value
+// LogPixels (Wine 8 reads it before the machine's, in Hardware Profiles),
+// for the programs started while the object lives, and puts back what was.
+class DisplayScaleScope
+{
+public:
+    explicit DisplayScaleScope(DWORD dwDpi)
+    {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        {
+            hKey = nullptr;
+            return;
+        }
+        DWORD dwType = 0;
+        DWORD cbValue = sizeof(dwPrevious);
+        bHadValue = RegQueryValueExA(hKey, "LogPixels", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwPrevious),
+                                     &cbValue) == ERROR_SUCCESS && dwType == REG_DWORD;
+        bSet = RegSetValueExA(hKey, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwDpi),
+                              sizeof(dwDpi)) == ERROR_SUCCESS;
+    }
+    ~DisplayScaleScope()
+    {
+        if (!hKey)
+            return;
+        if (bHadValue)
+            RegSetValueExA(hKey, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwPrevious),
+                           sizeof(dwPrevious));
+        else
+            RegDeleteValueA(hKey, "LogPixels");
+        RegCloseKey(hKey);
+    }
+    bool Set() const { return bSet; }
+
+private:
+    HKEY hKey = nullptr;
+    bool bHadValue = false;
+    bool bSet = false;
+    DWORD dwPrevious = 0;
+};
+
+// The confirmation answered with Next and taken over by the progress display.
+HWND Open_Progress_Display(int nSteps, int nFiles)
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    HWND hDialog;
+    {
+        DialogAnswerer answerer({ Answer::Press(IDC_NEXT) });
+        hDialog = Ask_Confirmation(nullptr);
+    }
+    if (hDialog)
+        Begin_Progress(hDialog, nSteps, nFiles);
+    return hDialog;
+}
+
+int Bar_Position(HWND hDialog)
+{
+    return static_cast<int>(SendMessageA(GetDlgItem(hDialog, IDC_PROGRESS), PBM_GETPOS, 0, 0));
+}
+
+// After Next the dialog stays, its buttons and close box disabled, its
+// closing paragraph given to a bar that moves with the steps and the files
+// and never back, until the end.
+TEST(ProgressDisplay, MovesWithTheStepsAndFilesUntilTheEnd)
+{
+    HWND hDialog = Open_Progress_Display(4, 100);
+    ASSERT_NE(nullptr, hDialog);
+    ASSERT_TRUE(IsWindowVisible(hDialog));
+    HWND hBar = GetDlgItem(hDialog, IDC_PROGRESS);
+    ASSERT_NE(nullptr, hBar);
+    EXPECT_TRUE(IsWindowVisible(hBar));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDialog, IDC_CLOSING)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDialog, IDC_NEXT)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDialog, IDC_CANCEL)));
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STATE;
+    ASSERT_TRUE(GetMenuItemInfoA(GetSystemMenu(hDialog, FALSE), SC_CLOSE, FALSE, &item));
+    EXPECT_TRUE(item.fState & MFS_GRAYED) << "the close box is not disabled";
+    char szCaption[TEXT_SIZE] = "";
+    GetWindowTextA(hDialog, szCaption, sizeof(szCaption));
+    EXPECT_STREQ(UninstCaption, szCaption);
+
+    std::vector<int> positions = { Bar_Position(hDialog) };
+    for (int nStep = 0; nStep < 4; ++nStep)
+    {
+        Progress_Step();
+        positions.push_back(Bar_Position(hDialog));
+        // Files between two redraws show at the next one, at most half a
+        // second after the last.
+        for (int i = 0; i < 25; ++i)
+            Progress_File();
+        Progress_Pause(600);
+        Progress_File();
+        positions.push_back(Bar_Position(hDialog));
+    }
+    // Pressing the disabled buttons or the close box ends nothing.
+    PostMessageA(hDialog, WM_COMMAND, IDC_CANCEL, 0);
+    PostMessageA(hDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Progress_Pause(50);
+    EXPECT_TRUE(IsWindowVisible(hDialog));
+    EXPECT_EQ(0, positions.front());
+    for (size_t i = 1; i < positions.size(); ++i)
+        EXPECT_GT(positions[i], positions[i - 1]) << "look " << i;
+    End_Progress();
+    EXPECT_FALSE(IsWindow(hDialog));
+}
+
+// A dialog without the closing paragraph's place gets no bar: it goes, and
+// the removal runs on without a display.
+TEST(ProgressDisplay, WithoutABarTheDialogGoesAndTheCallsDoNothing)
+{
+    HWND hDialog = CreateDialogParamA(GetModuleHandleA(nullptr), ConfirmDialogName, nullptr, Plain_Dialog_Proc, 0);
+    ASSERT_NE(nullptr, hDialog);
+    DestroyWindow(GetDlgItem(hDialog, IDC_CLOSING));
+    Begin_Progress(hDialog, 2, 10);
+    EXPECT_FALSE(IsWindow(hDialog));
+    DWORD dwStart = GetTickCount();
+    Progress_Step();
+    Progress_File();
+    Progress_Pause(200);
+    End_Progress();
+    // GetTickCount moves in steps of up to 16 ms.
+    EXPECT_GE(GetTickCount() - dwStart, 184u) << "the pause is kept without a display";
+}
+
+class DialogScale : public ::testing::TestWithParam<int> {};
+
+// Both roles and the progress display at each display scale: the template's
+// dialog units grow with it, and the picture fills its frame. Wine fixes the
+// scale when a process starts, so the looks run again in a child process of
+// this program.
+TEST_P(DialogScale, LaysOutEveryDialogAtTheDisplaysScale)
+{
+    int nDpi = GetParam();
+    if (!getenv(DPI_CHILD))
+    {
+        DisplayScaleScope scale(static_cast<DWORD>(nDpi));
+        ASSERT_TRUE(scale.Set());
+        const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        char szModule[MAX_PATH];
+        GetModuleFileNameA(nullptr, szModule, sizeof(szModule));
+        std::string sLine = std::string("\"") + szModule + "\" --gtest_filter=" + pInfo->test_suite_name() + "."
+                          + pInfo->name() + ":Roles/DialogLook.*";
+        SetEnvironmentVariableA(DPI_CHILD, "1");
+        DWORD dwCode = 1;
+        std::string sOutput;
+        bool bRan = Run_Capture(sLine, 120000, &dwCode, &sOutput);
+        SetEnvironmentVariableA(DPI_CHILD, nullptr);
+        ASSERT_TRUE(bRan);
+        EXPECT_EQ(0u, dwCode) << sOutput;
+        // This test and the eight looks.
+        EXPECT_NE(std::string::npos, sOutput.find("[  PASSED  ] 9 tests.")) << sOutput;
+        return;
+    }
+    HDC hScreen = GetDC(nullptr);
+    EXPECT_EQ(nDpi, GetDeviceCaps(hScreen, LOGPIXELSY)) << "the scale asked for is not the one the child runs at";
+    ReleaseDC(nullptr, hScreen);
+    TemplateLayout layout;
+    HWND hDialog = Open_Progress_Display(2, 10);
+    ASSERT_NE(nullptr, hDialog);
+    Progress_Step();
+    SeenDialog dialog = Describe_Dialog(hDialog);
+    std::vector<std::string> faults = Layout_Faults(dialog, layout);
+    End_Progress();
+    EXPECT_NE(nullptr, dialog.Control(IDC_PROGRESS));
+    for (const std::string& sFault : faults)
+        ADD_FAILURE() << "the progress display: " << sFault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DialogScale, ::testing::Values(96, 120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "dpi_" + std::to_string(info.param);
+                         });
+
+// ---------------------------------------------------------------------------
 // The dialog font
 
 // The test bed chooses the host font that stands in for the template's
@@ -436,6 +622,30 @@ std::string Resource_Bytes(HMODULE hModule, LPCSTR szName, LPCSTR szType)
     if (!pData)
         return std::string();
     return std::string(pData, SizeofResource(hModule, hInfo));
+}
+
+// The renderings for larger display scales: the same format, 1.5 and 2
+// times the size.
+TEST(Pictures, TheLargerRenderingsAre8BitBitmapsOfOneAndAHalfAndTwiceTheSize)
+{
+    struct { const char* szName; LONG nWidth; LONG nHeight; } renderings[] = {
+        { "Insert150", 182, 390 },
+        { "Insert200", 242, 520 },
+    };
+    for (const auto& r : renderings)
+    {
+        SCOPED_TRACE(r.szName);
+        std::string sBytes = Resource_Bytes(GetModuleHandleA(nullptr), r.szName, RT_BITMAP);
+        ASSERT_GE(sBytes.size(), sizeof(BITMAPINFOHEADER));
+        BITMAPINFOHEADER header;
+        memcpy(&header, sBytes.data(), sizeof(header));
+        EXPECT_EQ(r.nWidth, header.biWidth);
+        EXPECT_EQ(r.nHeight, header.biHeight);
+        EXPECT_EQ(8, header.biBitCount);
+        EXPECT_EQ(static_cast<DWORD>(BI_RGB), header.biCompression);
+        EXPECT_TRUE(header.biClrUsed == 0 || header.biClrUsed == 256) << header.biClrUsed;
+        EXPECT_EQ(header.biSize + 256 * sizeof(RGBQUAD) + ((r.nWidth + 3) & ~3) * r.nHeight, sBytes.size());
+    }
 }
 
 TEST(Pictures, InsertIsA121x260BitmapUsingAll256PaletteColours)
@@ -506,7 +716,10 @@ void PrintTo(const IconCase& c, std::ostream* os)
 
 class IconGroups : public ::testing::TestWithParam<IconCase> {};
 
-TEST_P(IconGroups, HoldA32And16ImageOf16Colours)
+// Images of 16, 20, 24, 32, 40, 48 and 256 pixels in 32-bit colour with
+// transparency, for each display scale, and the 32 and 16 of 16 colours
+// that Windows 95 to NT 4 draw.
+TEST_P(IconGroups, HoldEveryScalesSizeInTrueColourAndThe16ColourImages)
 {
     const IconCase& c = GetParam();
     HMODULE hModule = GetModuleHandleA(nullptr);
@@ -527,33 +740,66 @@ TEST_P(IconGroups, HoldA32And16ImageOf16Colours)
     ASSERT_GE(sGroup.size(), sizeof(IconGroupHeader));
     IconGroupHeader header;
     memcpy(&header, sGroup.data(), sizeof(header));
-    ASSERT_EQ(2, header.idCount);
-    ASSERT_GE(sGroup.size(), sizeof(header) + 2 * sizeof(IconGroupEntry));
-    std::vector<int> sizes;
-    for (int i = 0; i < 2; ++i)
+    ASSERT_GE(sGroup.size(), sizeof(header) + header.idCount * sizeof(IconGroupEntry));
+    std::vector<int> trueColour;
+    std::vector<int> sixteenColours;
+    for (int i = 0; i < header.idCount; ++i)
     {
         IconGroupEntry entry;
         memcpy(&entry, sGroup.data() + sizeof(header) + i * sizeof(entry), sizeof(entry));
-        sizes.push_back(entry.bWidth);
+        int nSize = entry.bWidth ? entry.bWidth : 256;
+        SCOPED_TRACE("image " + std::to_string(entry.nId) + ", " + std::to_string(nSize) + " pixels, "
+                     + std::to_string(entry.wBitCount) + " bits");
         EXPECT_EQ(entry.bWidth, entry.bHeight);
-        EXPECT_EQ(16, entry.bColorCount);
-        EXPECT_EQ(4, entry.wBitCount);
-
-        // The image itself: colour bits of 4 bpp and an AND mask below them.
         std::string sImage = Resource_Bytes(hModule, MAKEINTRESOURCEA(entry.nId), RT_ICON);
-        ASSERT_GE(sImage.size(), sizeof(BITMAPINFOHEADER)) << "image " << entry.nId;
+        EXPECT_EQ(entry.dwBytesInRes, sImage.size());
+        if (entry.wBitCount == 4)
+        {
+            sixteenColours.push_back(nSize);
+            EXPECT_EQ(16, entry.bColorCount);
+            // Colour bits of 4 bpp and an AND mask below them.
+            ASSERT_GE(sImage.size(), sizeof(BITMAPINFOHEADER));
+            BITMAPINFOHEADER image;
+            memcpy(&image, sImage.data(), sizeof(image));
+            EXPECT_EQ(nSize, image.biWidth);
+            EXPECT_EQ(2 * nSize, image.biHeight);
+            EXPECT_EQ(4, image.biBitCount);
+            size_t nWidth = nSize;
+            size_t nColourBytes = ((nWidth * 4 + 31) / 32) * 4 * nWidth;
+            size_t nMaskBytes = ((nWidth + 31) / 32) * 4 * nWidth;
+            EXPECT_EQ(image.biSize + 16 * sizeof(RGBQUAD) + nColourBytes + nMaskBytes, sImage.size());
+            continue;
+        }
+        ASSERT_EQ(32, entry.wBitCount);
+        trueColour.push_back(nSize);
+        if (nSize == 256)
+        {
+            // Stored as PNG, with its alpha channel (colour type 6).
+            ASSERT_GE(sImage.size(), 26u);
+            EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), sImage.substr(0, 8));
+            EXPECT_EQ(std::string("\0\0\1\0\0\0\1\0", 8), sImage.substr(16, 8));
+            EXPECT_EQ(6, sImage[25]);
+            continue;
+        }
+        ASSERT_GE(sImage.size(), sizeof(BITMAPINFOHEADER));
         BITMAPINFOHEADER image;
         memcpy(&image, sImage.data(), sizeof(image));
-        EXPECT_EQ(entry.bWidth, image.biWidth);
-        EXPECT_EQ(2 * entry.bWidth, image.biHeight);
-        EXPECT_EQ(4, image.biBitCount);
-        size_t nWidth = entry.bWidth;
-        size_t nColourBytes = ((nWidth * 4 + 31) / 32) * 4 * nWidth;
-        size_t nMaskBytes = ((nWidth + 31) / 32) * 4 * nWidth;
-        EXPECT_EQ(image.biSize + 16 * sizeof(RGBQUAD) + nColourBytes + nMaskBytes, sImage.size());
+        EXPECT_EQ(nSize, image.biWidth);
+        EXPECT_EQ(2 * nSize, image.biHeight);
+        EXPECT_EQ(32, image.biBitCount);
+        size_t nPixels = static_cast<size_t>(nSize) * nSize;
+        size_t nMaskBytes = ((nSize + 31) / 32) * 4 * static_cast<size_t>(nSize);
+        ASSERT_EQ(image.biSize + 4 * nPixels + nMaskBytes, sImage.size());
+        // Clear and covered pixels both, and edges drawn in between.
+        std::set<int> alphas;
+        for (size_t p = 0; p < nPixels; ++p)
+            alphas.insert(static_cast<unsigned char>(sImage[image.biSize + 4 * p + 3]));
+        EXPECT_TRUE(alphas.count(0) && alphas.count(255) && alphas.size() > 2) << alphas.size() << " alpha values";
     }
-    std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ((std::vector<int>{ 16, 32 }), sizes);
+    std::sort(trueColour.begin(), trueColour.end());
+    std::sort(sixteenColours.begin(), sixteenColours.end());
+    EXPECT_EQ((std::vector<int>{ 16, 20, 24, 32, 40, 48, 256 }), trueColour);
+    EXPECT_EQ((std::vector<int>{ 16, 32 }), sixteenColours);
     if (bLoaded)
         FreeLibrary(hModule);
 }

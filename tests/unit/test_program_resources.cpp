@@ -84,7 +84,7 @@ TEST_P(ProgramResources, IsA32BitGuiProgramImportingSystemDllsOnly)
     EXPECT_EQ(pNt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     EXPECT_EQ(pNt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
-    const std::vector<std::string> systemDlls = { "ADVAPI32.DLL", "GDI32.DLL", "KERNEL32.DLL",
+    const std::vector<std::string> systemDlls = { "ADVAPI32.DLL", "COMCTL32.DLL", "GDI32.DLL", "KERNEL32.DLL",
                                                   "MSVCRT.DLL", "OLE32.DLL", "USER32.DLL" };
     const IMAGE_DATA_DIRECTORY& imports = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(imports.VirtualAddress, 0u);
@@ -109,6 +109,56 @@ TEST_P(ProgramResources, ManifestAsksForAdministratorRights)
     ASSERT_FALSE(sManifest.empty()) << "no manifest in " << sPath;
     EXPECT_NE(sManifest.find("<requestedExecutionLevel level=\"requireAdministrator\""), std::string::npos)
         << sManifest;
+}
+
+// Windows Vista and later draw the program at the display's scale instead of
+// stretching it as a bitmap, give it the version it runs on (from Windows 8
+// on, only a program that names it hears it), and the common controls of
+// version 6.
+TEST_P(ProgramResources, ManifestDeclaresDpiAwarenessWindowsVersionsAndCommonControls6)
+{
+    std::string sManifest = Resource_Text(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_FALSE(sManifest.empty()) << "no manifest in " << sPath;
+    const char* szWanted[] = {
+        "<windowsSettings>",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+        "<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">",
+        "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",     // Vista
+        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",     // 7
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",     // 8
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",     // 8.1
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",     // 10 and 11
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "publicKeyToken=\"6595b64144ccf1df\"",
+    };
+    for (const char* sz : szWanted)
+        EXPECT_NE(sManifest.find(sz), std::string::npos) << "lacks " << sz << " in\n" << sManifest;
+
+    // The system reads it as it reads it at the program's start: it parses,
+    // and under it the common controls load from their assembly of version 6
+    // (Wine's answers 5 to DllGetVersion, so the assembly's folder tells).
+    ACTCTXA context = {};
+    context.cbSize = sizeof(context);
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = sPath.c_str();
+    context.lpResourceName = MAKEINTRESOURCEA(1);
+    HANDLE hContext = CreateActCtxA(&context);
+    ASSERT_NE(hContext, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    ULONG_PTR nCookie = 0;
+    ASSERT_TRUE(ActivateActCtx(hContext, &nCookie));
+    HMODULE hControls = LoadLibraryA("comctl32.dll");
+    char szControls[MAX_PATH] = "";
+    if (hControls)
+    {
+        GetModuleFileNameA(hControls, szControls, sizeof(szControls));
+        FreeLibrary(hControls);
+    }
+    DeactivateActCtx(0, nCookie);
+    ReleaseActCtx(hContext);
+    std::string sControls(szControls);
+    std::transform(sControls.begin(), sControls.end(), sControls.begin(), ::tolower);
+    EXPECT_NE(sControls.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
+        << "comctl32 loaded from " << szControls;
 }
 
 TEST_P(ProgramResources, VersionInformationNamesTheProduct)
