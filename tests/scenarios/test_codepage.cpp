@@ -46,13 +46,6 @@ const NamesCase NamesCases[] = {
 
 typedef std::tuple<NamesCase, VersionCase> CodePageParam;
 
-std::string Temp_Dir()
-{
-    char szTemp[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof(szTemp), szTemp);
-    return std::string(szTemp, n < sizeof(szTemp) ? n : 0);
-}
-
 class CodePageUninstall : public ::testing::TestWithParam<CodePageParam>
 {
 protected:
@@ -91,7 +84,7 @@ protected:
             DeleteFileA(sPath.c_str());
         Remove_Tree(Canary_Dir());
         Clean_Fixture(options);
-        Remove_Copy_Folders(Temp_Dir());
+        Remove_Copy_Folders(Temp_Folder() + "\\");
     }
 
     // The maker's folder's name without its last character: a folder that
@@ -145,8 +138,8 @@ TEST_P(CodePageUninstall, RemovesTheComponentAndKeepsTheRest)
     for (const std::string& sPath : Lookalikes())
         EXPECT_EQ(bLookalikes, File_Exists(sPath)) << sPath;
     EXPECT_TRUE(File_Exists(Canary_File())) << Canary_File();
-    std::vector<std::string> folders = Copy_Folders_In(Temp_Dir());
-    ASSERT_EQ(1u, folders.size()) << "not one folder of the launcher's in " << Temp_Dir();
+    std::vector<std::string> folders = Copy_Folders_In(Temp_Folder() + "\\");
+    ASSERT_EQ(1u, folders.size()) << "not one folder of the launcher's in " << Temp_Folder();
     EXPECT_TRUE(File_Exists(folders[0] + "\\Sweepnet.exe")) << folders[0];
 }
 

@@ -123,22 +123,29 @@ std::string System_Dir(bool bWindows)
     return std::string(sz, n < sizeof(sz) ? n : 0);
 }
 
-std::string Temp_Dir()
-{
-    char sz[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof(sz), sz);
-    std::string s(sz, n < sizeof(sz) ? n : 0);
-    if (!s.empty() && s.back() == '\\')
-        s.pop_back();
-    return s;
-}
-
 std::string Lines(const std::vector<std::string>& lines)
 {
     std::string s;
     for (const std::string& sLine : lines)
         s += "  " + sLine + "\n";
     return s;
+}
+
+// What the picture after the uninstall holds that the one before did not,
+// but the launcher's copy of the uninstaller in its folder of the temporary
+// directory: a running program cannot delete itself.
+void Came_Beside_The_Copy(const MachineState& before, const MachineState& after, std::vector<std::string>* pCame)
+{
+    *pCame = Only_In(after, before);
+    std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Folder() + "\\");
+    ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Folder();
+    const std::string sFolderLine = "folder " + copyFolders[0];
+    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe\t";
+    pCame->erase(std::remove_if(pCame->begin(), pCame->end(),
+                                [&](const std::string& s) {
+                                    return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;
+                                }),
+                 pCame->end());
 }
 
 class InstalledComponent : public ::testing::TestWithParam<InstallParam>
@@ -153,7 +160,7 @@ protected:
         sFolder = c.bShared ? sGiven + "\\Kelvarin\\Quilan" : sGiven;
         bNT = std::string(std::get<1>(GetParam()).szVersion) != "win98";
         Clean();
-        canaries = { Temp_Dir() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
+        canaries = { Temp_Folder() + "\\Canary.txt", System_Dir(true) + "\\Canary.txt",
                      System_Dir(false) + "\\Canary.txt" };
         for (const std::string& sProgramFiles : Fixture_Program_Files_Folders())
             canaries.push_back(sProgramFiles + "\\Canary.txt");
@@ -199,7 +206,7 @@ protected:
         Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
         Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
         Remove_Component_Keys();
-        Remove_Copy_Folders(Temp_Dir() + "\\");
+        Remove_Copy_Folders(Temp_Folder() + "\\");
     }
 
     std::string sGiven;         // the folder the installer is given
@@ -319,18 +326,8 @@ TEST_P(InstalledComponent, UninstallEntryRemovesAllTheInstallerPutThere)
         EXPECT_NE(put.end(), std::find(put.begin(), put.end(), sPiece)) << "not seen as put there: " << sPiece;
     EXPECT_EQ("", Lines(In_Both(MachineState(put.begin(), put.end()), after))) << "left of what the installer put there";
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
-    // The launcher's copy of the uninstaller stays in its folder in the
-    // temporary directory: a running program cannot delete itself.
-    std::vector<std::string> came = Only_In(after, before);
-    std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Dir() + "\\");
-    ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Dir();
-    const std::string sFolderLine = "folder " + copyFolders[0];
-    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe\t";
-    came.erase(std::remove_if(came.begin(), came.end(),
-                              [&](const std::string& s) {
-                                  return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;
-                              }),
-               came.end());
+    std::vector<std::string> came;
+    ASSERT_NO_FATAL_FAILURE(Came_Beside_The_Copy(before, after, &came));
     EXPECT_EQ("", Lines(came)) << "new after the uninstall";
     for (const std::string& sPath : canaries)
     {
@@ -384,7 +381,7 @@ protected:
         Remove_Tree(Programs_Folder(true) + "\\Kelvarin");
         Remove_Tree(Programs_Folder(false) + "\\Kelvarin");
         Remove_Component_Keys();
-        Remove_Copy_Folders(Temp_Dir() + "\\");
+        Remove_Copy_Folders(Temp_Folder() + "\\");
     }
 
     bool bNT = true;
@@ -430,16 +427,8 @@ TEST_P(MovedComponent, UninstallEntryTakesItFromItsNewPlace)
     // launcher's copy in its folder of the temporary directory.
     MachineState after = Machine_State();
     EXPECT_EQ("", Lines(Only_In(before, after))) << "gone or changed of what was there before";
-    std::vector<std::string> came = Only_In(after, before);
-    std::vector<std::string> copyFolders = Copy_Folders_In(Temp_Dir() + "\\");
-    ASSERT_EQ(1u, copyFolders.size()) << "not one folder of the launcher's in " << Temp_Dir();
-    const std::string sFolderLine = "folder " + copyFolders[0];
-    const std::string sCopyLine = "file   " + copyFolders[0] + "\\Sweepnet.exe\t";
-    came.erase(std::remove_if(came.begin(), came.end(),
-                              [&](const std::string& s) {
-                                  return s == sFolderLine || s.compare(0, sCopyLine.size(), sCopyLine) == 0;
-                              }),
-               came.end());
+    std::vector<std::string> came;
+    ASSERT_NO_FATAL_FAILURE(Came_Beside_The_Copy(before, after, &came));
     EXPECT_EQ("", Lines(came)) << "left of the component";
 }
 

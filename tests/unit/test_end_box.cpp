@@ -83,16 +83,6 @@ const EndBoxCase EndBoxCases[] = {
 
 class EndBox : public ::testing::TestWithParam<EndBoxCase> {};
 
-std::string Temp_Dir()
-{
-    char sz[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof(sz), sz);
-    std::string s(sz, n < sizeof(sz) ? n : 0);
-    if (!s.empty() && s.back() == '\\')
-        s.pop_back();
-    return s;
-}
-
 } // namespace
 
 TEST_P(EndBox, NamesTheFirstFolderWhereSomethingOfTheComponentStays)
@@ -100,7 +90,7 @@ TEST_P(EndBox, NamesTheFirstFolderWhereSomethingOfTheComponentStays)
     const EndBoxCase& c = GetParam();
     ScratchDir dir;
     auto Path = [&](const std::string& s) {
-        return s.compare(0, 6, "<temp>") == 0 ? Temp_Dir() + s.substr(6) : dir / s;
+        return s.compare(0, 6, "<temp>") == 0 ? Temp_Folder() + s.substr(6) : dir / s;
     };
     const std::string sComponent = dir / Component;
     ASSERT_TRUE(Make_Dirs(sComponent + "\\Classes"));
