@@ -130,8 +130,19 @@ bool FolderHold::Take(const char* szFolder)
     return true;
 }
 
+bool FolderHold::Take_Copy(const char* szCopy)
+{
+    if (hCopy != INVALID_HANDLE_VALUE)
+        CloseHandle(hCopy);
+    hCopy = CreateFileA(szCopy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return hCopy != INVALID_HANDLE_VALUE;
+}
+
 void FolderHold::Release()
 {
+    if (hCopy != INVALID_HANDLE_VALUE)
+        CloseHandle(hCopy);
+    hCopy = INVALID_HANDLE_VALUE;
     if (hFolder != INVALID_HANDLE_VALUE)
         CloseHandle(hFolder);
     hFolder = INVALID_HANDLE_VALUE;

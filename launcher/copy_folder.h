@@ -31,19 +31,26 @@ unsigned long Copy_Folder_Seed();
 
 // Keeps a folder from being renamed or replaced while it is held, so that
 // what is started from it is what was copied there. On 95/98, which have no
-// links and no one to guard against, nothing is held.
+// links and no one to guard against, the folder itself is not held.
 class FolderHold
 {
 public:
-    FolderHold() : hFolder(INVALID_HANDLE_VALUE) {}
+    FolderHold() : hFolder(INVALID_HANDLE_VALUE), hCopy(INVALID_HANDLE_VALUE) {}
     ~FolderHold() { Release(); }
     // False when szFolder cannot be held: on NT it must open as a folder
     // that is no reparse point.
     bool Take(const char* szFolder);
+    // Holds the copy szCopy in the held folder too, open for reading only
+    // and shared for nothing but reading, so that until it has started
+    // nothing rewrites or deletes it: another launcher started at the same
+    // moment removes earlier runs' folders, whose only file is a copy that
+    // can be deleted. False when it cannot be opened.
+    bool Take_Copy(const char* szCopy);
     void Release();
 
 private:
     HANDLE hFolder;
+    HANDLE hCopy;
     FolderHold(const FolderHold&) = delete;
     FolderHold& operator=(const FolderHold&) = delete;
 };

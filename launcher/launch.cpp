@@ -159,7 +159,7 @@ CopyOutcome Copy_Below(const char* szTemp, const char* szSource, FolderHold& hol
         return COPY_NO_FOLDER;
     // Nothing is overwritten: in a folder just made, whatever stands at the
     // copy's path was put there by someone else.
-    if (hold.Take(szFolder) && CopyFileA(szSource, szCopy, TRUE))
+    if (hold.Take(szFolder) && CopyFileA(szSource, szCopy, TRUE) && hold.Take_Copy(szCopy))
         return COPY_MADE;
     TRACE("Launch -- copy of %s to %s failed, error %lu.", szSource, szCopy,
           static_cast<unsigned long>(GetLastError()));
