@@ -315,6 +315,33 @@ TEST(FolderHold, KeepsTheFolderFromBeingRenamed)
     EXPECT_TRUE(MoveFileA(sFolder.c_str(), (parent / "Moved").c_str())) << "still held after the hold went";
 }
 
+// Two launchers started at once: the one that starts its copy first cleans
+// up earlier runs' folders while the other's copy is made but not started.
+TEST(FolderHold, KeepsTheCopyFromAnotherLaunchersCleanUp)
+{
+    ScratchDir parent;
+    std::string sFolder = parent / Name_For(0x43);
+    std::string sCopy = sFolder + "\\Sweepnet.exe";
+    ASSERT_TRUE(CreateDirectoryA(sFolder.c_str(), nullptr));
+    ASSERT_TRUE(Write_File(sCopy, "the copy\r\n"));
+    {
+        FolderHold hold;
+        ASSERT_TRUE(hold.Take(sFolder.c_str()));
+        ASSERT_TRUE(hold.Take_Copy(sCopy.c_str()));
+        Remove_Earlier_Copy_Folders(parent.Path().c_str(), "");
+        EXPECT_TRUE(File_Exists(sCopy)) << "deleted while held";
+        HANDLE hWriter = CreateFileA(sCopy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(INVALID_HANDLE_VALUE, hWriter) << "opened for writing while held";
+        if (hWriter != INVALID_HANDLE_VALUE)
+            CloseHandle(hWriter);
+        std::string sBytes;
+        EXPECT_TRUE(Read_File(sCopy, &sBytes) && sBytes == "the copy\r\n") << "not readable while held";
+    }
+    Remove_Earlier_Copy_Folders(parent.Path().c_str(), "");
+    EXPECT_FALSE(Dir_Exists(sFolder)) << "an earlier run's folder once the hold went";
+}
+
 TEST(FolderHold, RefusesALinkAndAFile)
 {
     ScratchDir parent;
