@@ -9,6 +9,7 @@
 
 #include "files.h"
 #include "keys.h"
+#include "ui_texts.h"
 
 namespace {
 
@@ -173,4 +174,22 @@ void Expect_Listed_Removed(const FixtureOptions& options)
     Expect_Others(rest);
     if (options.bQuilanKey || options.bSignupKey)
         Expect_Key(options.bOtherProduct, HKEY_LOCAL_MACHINE, "HKLM", FixtureMakerKey);
+}
+
+std::string Uninstall_Command()
+{
+    std::string sCommand;
+    Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString", &sCommand);
+    return sCommand;
+}
+
+void Expect_Box(const ScenarioResult& run, const std::string& sMessage, size_t nDialogs)
+{
+    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
+    ASSERT_EQ(nDialogs, dialogs.size());
+    const SeenDialog& box = *dialogs.back();
+    EXPECT_EQ("Sweepnet.exe", box.sProcess);
+    EXPECT_EQ(UninstCaption, box.sCaption);
+    EXPECT_EQ(sMessage, box.Message());
+    EXPECT_EQ(1, box.Button_Count());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture_lib.h"
+#include "transcript.h"
 
 // Both checks also compare every canary (Fixture_Canaries) byte for byte.
 
@@ -28,5 +29,13 @@ void Expect_Component_Removed(const FixtureOptions& options,
 // entries, classes and link folder are gone, the canaries and others' pieces
 // are intact; what is left in the folder itself is the caller's to check.
 void Expect_Listed_Removed(const FixtureOptions& options);
+
+// The command line of the component's uninstall entry, as the installer
+// (or the fixture) wrote it; empty when there is none.
+std::string Uninstall_Command();
+
+// The box that ends the run: the last of the nDialogs the run showed,
+// Sweepnet's, under its caption, saying sMessage, with OK only.
+void Expect_Box(const ScenarioResult& run, const std::string& sMessage, size_t nDialogs);
 
 #endif

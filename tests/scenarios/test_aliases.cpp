@@ -158,27 +158,6 @@ private:
     std::vector<std::string> made;
 };
 
-// The box at the end of the run, Sweepnet's and the only one after the
-// confirmation.
-void Expect_Box(const ScenarioResult& run, const std::string& sMessage, size_t nDialogs)
-{
-    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(nDialogs, dialogs.size());
-    const SeenDialog& box = *dialogs.back();
-    EXPECT_EQ("Sweepnet.exe", box.sProcess);
-    EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(sMessage, box.Message());
-    EXPECT_EQ(1, box.Button_Count());
-}
-
-// The command line of the component's uninstall entry.
-std::string Uninstall_Command()
-{
-    std::string sCommand;
-    Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString", &sCommand);
-    return sCommand;
-}
-
 // Both "InstallPath" values, their folder spelled sFolder.
 void Spell_Install_Paths(const std::string& sFolder)
 {

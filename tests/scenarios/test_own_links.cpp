@@ -225,18 +225,14 @@ TEST_P(OwnLinks, GoWithEveryLevelAndTheBoxSaysWhatStays)
         }
     }
 
-    std::string sCommand;
-    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString", &sCommand));
+    std::string sCommand = Uninstall_Command();
+    ASSERT_FALSE(sCommand.empty()) << "no uninstall entry";
     ScenarioResult run = Run_Scenario(sCommand, { "press 100", "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
-    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(2u, dialogs.size());
-    const SeenDialog& box = *dialogs.back();
-    EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.szNamed ? Not_All_Removed(sPrograms + "\\" + c.szNamed) : std::string(Uninstalled), box.Message());
-    EXPECT_EQ(1, box.Button_Count());
+    ASSERT_NO_FATAL_FAILURE(
+        Expect_Box(run, c.szNamed ? Not_All_Removed(sPrograms + "\\" + c.szNamed) : std::string(Uninstalled), 2));
 
     // The component's pieces (the link folder's checked below), the
     // canaries and the other program's group.

@@ -249,19 +249,13 @@ TEST_P(SharedFolder, LosesOnlyTheListedFiles)
     }
 
     // Through the uninstall entry, as a user starts it.
-    std::string sCommand;
-    ASSERT_TRUE(Get_String(HKEY_LOCAL_MACHINE, std::string(FixtureUninstallKey) + "\\QUILAN", "UninstallString", &sCommand));
+    std::string sCommand = Uninstall_Command();
+    ASSERT_FALSE(sCommand.empty()) << "no uninstall entry";
     ScenarioResult run = Run_Scenario(sCommand, { "press 100", "ok" });
     SCENARIO_TRACE(run);
     ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
     EXPECT_EQ(std::vector<int>{ 0 }, run.Exit_Codes("Sweepnet.exe"));
-    std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
-    ASSERT_EQ(2u, dialogs.size());
-    const SeenDialog& box = *dialogs.back();
-    EXPECT_EQ("Sweepnet.exe", box.sProcess);
-    EXPECT_EQ(UninstCaption, box.sCaption);
-    EXPECT_EQ(c.bWindowsTree ? Not_All_Removed(sFolder) : std::string(Uninstalled), box.Message());
-    EXPECT_EQ(1, box.Button_Count());
+    ASSERT_NO_FATAL_FAILURE(Expect_Box(run, c.bWindowsTree ? Not_All_Removed(sFolder) : std::string(Uninstalled), 2));
     // Only the link folder's pause: no folder above the component is looked at.
     Expect_Pauses(run, 1000);
 
