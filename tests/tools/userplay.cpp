@@ -734,8 +734,15 @@ void Look_At_Windows()
             if (dwNow - pTracked->dwAnswered < AGAIN_MS)
                 continue;
         }
+        // Gone since the windows were listed (a busy dialog that closes as
+        // its run ends): no dialog to describe or answer; the next look
+        // tells it gone.
+        if (!IsWindow(hWnd) || !IsWindowVisible(hWnd))
+            continue;
         DWORD dwSeen = GetTickCount() - StartTick;
         SeenDialog dialog = Describe_Dialog(hWnd);
+        if (!IsWindow(hWnd))
+            continue;
         dialog.sProcess = Process_Name(dwPid);
         dialog.bAgain = bAgain;
         std::string sText = Transcript_Of(dialog);
