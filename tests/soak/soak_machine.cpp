@@ -532,14 +532,26 @@ void SoakMachine::Apply_Component_Faults()
 
 namespace {
 
-// Ends the uninstaller once nCount of szFiles (full paths) are gone: a run
+// The files that the uninstall keeps back for a later run and deletes only
+// in its last steps, the list last.
+const char* const KeptBackFiles[] = { "Setup.ini", "Hopstart.exe", "Sweepnet.exe", "Sweepnet.RML" };
+
+// Ends the uninstaller once nCount of files (full paths) are gone: a run
 // cut off as a user ends it from the task manager. Watches from a thread of
-// its own while the run goes on under userplay.
+// its own while the run goes on under userplay. A watcher slowed by a busy
+// machine can cut later than asked, once some of kept (the kept-back files
+// there at the start) are gone too: bLate then tells that the cut fell in
+// the last few deletions, from which the uninstall entry may no longer
+// start a run.
 class CutOff
 {
 public:
-    CutOff(const std::vector<std::string>& files, int nCount) : files(files), nCount(nCount)
+    CutOff(const std::vector<std::string>& files, int nCount, const std::vector<std::string>& kept)
+        : files(files), nCount(nCount)
     {
+        for (const std::string& sFile : kept)
+            if (GetFileAttributesA(sFile.c_str()) != INVALID_FILE_ATTRIBUTES)
+                this->kept.push_back(sFile);
         hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         hThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
     }
@@ -551,6 +563,7 @@ public:
         CloseHandle(hStop);
     }
     bool bCut = false;
+    bool bLate = false;
 
 private:
     static DWORD WINAPI Watch(void* pContext)
@@ -587,6 +600,10 @@ private:
             if (nGone >= nCount)
             {
                 bCut = TerminateProcess(hProcess, 1) != FALSE;
+                // What is gone once it has ended is what the cut left.
+                WaitForSingleObject(hProcess, 5000);
+                for (const std::string& sFile : kept)
+                    bLate = bLate || (bCut && GetFileAttributesA(sFile.c_str()) == INVALID_FILE_ATTRIBUTES);
                 break;
             }
             Sleep(1);
@@ -597,6 +614,7 @@ private:
 
     std::vector<std::string> files;
     int nCount;
+    std::vector<std::string> kept;
     HANDLE hStop;
     HANDLE hThread;
 };
@@ -614,7 +632,7 @@ std::vector<std::string> Files_That_Go_First(const std::string& sDir, const std:
         std::string sPath = sDir + "\\" + sLine;
         bool bFirst = !sLine.empty() && sLine.find('\\') == std::string::npos
                    && std::find(held.begin(), held.end(), sPath) == held.end();
-        for (const char* szKept : { "Setup.ini", "Hopstart.exe", "Sweepnet.exe", "Sweepnet.RML" })
+        for (const char* szKept : KeptBackFiles)
             bFirst = bFirst && lstrcmpiA(sLine.c_str(), szKept) != 0;
         if (bFirst)
             files.push_back(sPath);
@@ -641,8 +659,8 @@ SoakOutcome SoakMachine::Uninstall()
     std::vector<std::string> answers(6, "next-or-ok");
     // A run cut off is followed by the entry again, as a user starts it
     // next; a run that ended before its cut is the whole uninstall.
-    std::string sCut;
-    bool bCut = false;
+    SoakOutcome outcome;
+    std::string sCutTranscript;
     ScenarioResult run;
     {
         // At least one of them still to go after the cut: in a shared folder
@@ -650,24 +668,32 @@ SoakOutcome SoakMachine::Uninstall()
         std::unique_ptr<CutOff> cutOff;
         std::vector<std::string> first = Files_That_Go_First(sComponentDir, held);
         int nCount = std::min(plan.nCutOff, static_cast<int>(first.size()) - 1);
-        if (nCount > 0)
-            cutOff.reset(new CutOff(first, nCount));
+        std::vector<std::string> kept;
+        for (const char* szKept : KeptBackFiles)
+            kept.push_back(sComponentDir + "\\" + szKept);
+        if (plan.bCutInKeptBack)
+            cutOff.reset(new CutOff(kept, 1, kept));
+        else if (nCount > 0)
+            cutOff.reset(new CutOff(first, nCount, kept));
         run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
-        bCut = cutOff && cutOff->bCut;
+        outcome.sCut = !cutOff ? "none" : !cutOff->bCut ? "missed" : cutOff->bLate ? "late" : "entry_again";
     }
-    if (bCut)
+    // Cut in its last few deletions, the run may have taken what the entry
+    // starts: what it left is judged, not a run that cannot start.
+    if (outcome.sCut == "entry_again")
     {
-        sCut = "(cut off here; the uninstall entry again)\n" + run.sTranscript;
+        sCutTranscript = "(cut off here; the uninstall entry again)\n" + run.sTranscript;
         run = Run_Scenario(sUninstallCommand, answers, 30000, variables, { "Sweepnet.exe" });
     }
+    else if (outcome.sCut == "late")
+        run.sTranscript += "(cut off after a file kept back for a later run had gone)\n";
     if (hHeld != INVALID_HANDLE_VALUE)
     {
         CloseHandle(hHeld);
         hHeld = INVALID_HANDLE_VALUE;
     }
-    SoakOutcome outcome;
     outcome.bRan = run.bRan && !run.bTimedOut;
-    outcome.sTranscript = sCut + run.sTranscript;
+    outcome.sTranscript = sCutTranscript + run.sTranscript;
     for (const SeenDialog* pDialog : run.New_Dialogs())
     {
         if (pDialog->Control(IDC_NEXT))

@@ -89,7 +89,8 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         sLeftIn = outcome.sEndBox.substr(sHead.size(), outcome.sEndBox.size() - sHead.size() - 1);
         bEndKnown = true;
     }
-    if (!bEndKnown)
+    bool bCutLate = outcome.sCut == "late";
+    if (!bEndKnown && !bCutLate)
         failures.push_back("the end box is \"" + outcome.sEndBox + "\"");
 
     std::set<std::string> component;        // paths of the component's pieces, lower case
@@ -133,7 +134,9 @@ std::vector<std::string> Soak_Verdict(const MachineState& before, const MachineS
         // The launcher's own folder for its copy, in a temporary directory.
         if (piece.sKind == "folder" && copies.count(Lower(piece.sPath)))
             continue;
-        bool bAllowed = false;
+        // Cut in its last deletions, the run may leave any piece of the
+        // component, but only those.
+        bool bAllowed = bCutLate && component.count(Lower(piece.sPath));
         // Removed file by file, the component directory keeps the user's own
         // files, and the component's folders that hold them stay.
         for (const std::string& sUser : expected.userPieces)

@@ -15,6 +15,10 @@ struct SoakOutcome
     std::vector<std::string> boxes;     // each new dialog: its message, or "[dialog] " and its first paragraph
     bool bWarning = false;              // the usage warning came
     std::string sEndBox;                // the last box's message
+    // The cut: "none" planned, "missed" (the run ended first), "entry_again"
+    // (cut, then the uninstall entry run again) or "late" (cut once a file
+    // kept back for a later run had gone: what it left is judged as is).
+    std::string sCut = "none";
     std::string sTranscript;
 };
 
@@ -37,7 +41,8 @@ struct SoakExpectation
 // names as left (with the component's folders that hold it), each of them a
 // held or read-only file, a folder holding one, or in a protected folder.
 // The usage warning must come exactly when another product uses the
-// component.
+// component. A run cut late may leave any of the component's own pieces, and
+// shows no end box; nothing else of the machine may differ.
 // One line each; none when it passes. installed
 // is the picture after the install: what is in it and not in before is the
 // component's (with the user's files saved in its directory).

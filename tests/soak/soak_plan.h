@@ -50,6 +50,9 @@ struct SoakPlan
     // (fewer when no more than this many go before those kept back for a
     // later run), and the uninstall entry is run again.
     int nCutOff = 0;
+    // Not drawn, for the oracle's own tests: the uninstall is cut off once
+    // the first of the files it keeps back for a later run is gone.
+    bool bCutInKeptBack = false;
 
     bool NT() const { return sVersion != "win95" && sVersion != "win98"; }
     std::vector<SoakPick> Picks() const;

@@ -16,7 +16,7 @@ std::string SoakResult::Record() const
     char szSeconds[32];
     snprintf(szSeconds, sizeof(szSeconds), "%.1f", dSeconds);
     std::string s = std::string("result=") + (!sError.empty() ? "error" : failures.empty() ? "pass" : "fail")
-                  + " seconds=" + szSeconds + " " + plan.Record() + "\n";
+                  + " seconds=" + szSeconds + " " + plan.Record() + " cut=" + sCut + "\n";
     if (!sClean.empty())
         s += sClean;
     if (Passed())
@@ -77,6 +77,7 @@ SoakResult Run_Soak_Machine(const SoakPlan& plan, bool bClean,
                 MachineState after = Machine_State(machine.Scope());
                 result.failures = Soak_Verdict(before, installed, after, machine.Expectation(), outcome);
                 result.boxes = outcome.boxes;
+                result.sCut = outcome.sCut;
                 result.sTranscript = outcome.sTranscript;
             }
         }

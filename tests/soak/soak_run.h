@@ -16,10 +16,11 @@ struct SoakResult
     std::vector<std::string> failures;  // the oracle's
     std::vector<std::string> boxes;     // what the user saw
     std::string sTranscript;
+    std::string sCut = "none";          // as SoakOutcome's
     std::string sClean;                 // with bClean: what differs from the start after the clean
     double dSeconds = 0;
     bool Passed() const { return sError.empty() && failures.empty(); }
-    // "result=pass seconds=9.8 seed=... kind=32 ..." and, on failure, one
+    // "result=pass seconds=9.8 seed=... kind=32 ... cut=none" and, on failure, one
     // indented line per failure and the command that replays it.
     std::string Record() const;
 };

@@ -126,6 +126,7 @@ struct OracleCase
     void (*pfnChange)(const SoakMachine& machine);
     const char* szFailure;      // the start of the one failure it must cause; "" for none
     const char* szPiece;        // and what it names
+    bool bCutLate;              // the uninstall cut off among the files kept back for a later run
 };
 
 void PrintTo(const OracleCase& c, std::ostream* os)
@@ -139,6 +140,12 @@ void Leave_A_Component_File(const SoakMachine& machine)
     Write_File(machine.Component_Dir() + "\\Quilan.dll", "Quilan.dll of the component\r\n");
 }
 
+void Leave_A_Strangers_File(const SoakMachine& machine)
+{
+    Make_Dirs(machine.Component_Dir());
+    Write_File(machine.Component_Dir() + "\\Stranger.txt", "not the component's\r\n");
+}
+
 void Delete_A_Foreign_File(const SoakMachine&)
 {
     DeleteFileA((Windows_Folder() + "\\Soak Canary.txt").c_str());
@@ -150,11 +157,20 @@ void Delete_A_Foreign_Value(const SoakMachine&)
 }
 
 const OracleCase OracleCases[] = {
-    { "untouched", nullptr, "", "" },
-    { "one_extra_file", Leave_A_Component_File, "left    file   C:\\Program Files", "\\Kelvarin\\Quilan\\Quilan.dll\t" },
-    { "one_foreign_file_deleted", Delete_A_Foreign_File, "gone    file   C:\\windows\\Soak Canary.txt\t", "" },
+    { "untouched", nullptr, "", "", false },
+    { "one_extra_file", Leave_A_Component_File, "left    file   C:\\Program Files", "\\Kelvarin\\Quilan\\Quilan.dll\t",
+      false },
+    { "one_foreign_file_deleted", Delete_A_Foreign_File, "gone    file   C:\\windows\\Soak Canary.txt\t", "", false },
     { "one_foreign_value_deleted", Delete_A_Foreign_Value,
-      "gone    value  HKCU\\Software\\Otherware\\Settings\t\"Window\"=\"maximized\"", "" },
+      "gone    value  HKCU\\Software\\Otherware\\Settings\t\"Window\"=\"maximized\"", "", false },
+    // Cut off late, the run leaves the component's keys and its last files
+    // with no end box: only those.
+    { "cut_late_untouched", nullptr, "", "", true },
+    { "cut_late_one_extra_file", Leave_A_Component_File, "", "", true },
+    { "cut_late_a_strangers_file_left", Leave_A_Strangers_File, "left    file   C:\\Program Files",
+      "\\Kelvarin\\Quilan\\Stranger.txt\t", true },
+    { "cut_late_one_foreign_file_deleted", Delete_A_Foreign_File, "gone    file   C:\\windows\\Soak Canary.txt\t", "",
+      true },
 };
 
 class Oracle : public ::testing::TestWithParam<OracleCase>
@@ -170,8 +186,10 @@ TEST_P(Oracle, JudgesOneChangedPiece)
     plan.b64 = Is_64_Bit_Windows();
     plan.bLaid = true;
     plan.bKeys = true;
+    plan.bCutInKeptBack = c.bCutLate;
     SoakResult result = Run_Soak_Machine(plan, true, c.pfnChange ? c.pfnChange : [](const SoakMachine&) {});
     ASSERT_EQ("", result.sError);
+    EXPECT_EQ(c.bCutLate ? "late" : "none", result.sCut);
     if (!*c.szFailure)
     {
         EXPECT_TRUE(result.failures.empty()) << result.Record();
