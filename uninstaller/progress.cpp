@@ -25,6 +25,7 @@ int nStepsBegun;
 int nFilesDone;
 int nShown;
 DWORD dwShownAt;
+DWORD dwPausedMs;
 
 int Position()
 {
@@ -125,6 +126,7 @@ void Progress_File()
 
 void Progress_Pause(DWORD dwMilliseconds)
 {
+    dwPausedMs += dwMilliseconds;
     if (!hProgressDialog)
     {
         Sleep(dwMilliseconds);
@@ -136,6 +138,11 @@ void Progress_Pause(DWORD dwMilliseconds)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, dwMilliseconds - dwPassed, QS_ALLINPUT);
         Handle_Messages();
     }
+}
+
+DWORD Progress_Paused_Ms()
+{
+    return dwPausedMs;
 }
 
 void End_Progress()

@@ -22,6 +22,10 @@ void Progress_File();
 // Waits dwMilliseconds, handling the display's messages meanwhile.
 void Progress_Pause(DWORD dwMilliseconds);
 
+// The milliseconds of the pauses asked for since the program started: the
+// share of a removal's time that is fixed waiting, not work.
+DWORD Progress_Paused_Ms();
+
 // The removal is over: the bar shows its end, and the dialog goes.
 void End_Progress();
 

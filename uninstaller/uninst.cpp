@@ -146,6 +146,7 @@ void Run_Work(HWND hWindow, WPARAM wParam, LPARAM lParam)
         Remove_Program_Directories(DestinationDir);
     }
 
+    TRACE("Paused %lu ms in all.", static_cast<unsigned long>(Progress_Paused_Ms()));
     End_Progress();
     Show_End_Box(AppInstance, Component_Directory_Left(bAllGone) ? DestinationDir : "", szLinkLeft);
 

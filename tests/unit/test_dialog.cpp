@@ -476,6 +476,7 @@ TEST(ProgressDisplay, MovesWithTheStepsAndFilesUntilTheEnd)
     GetWindowTextA(hDialog, szCaption, sizeof(szCaption));
     EXPECT_STREQ(UninstCaption, szCaption);
 
+    DWORD dwPausedBefore = Progress_Paused_Ms();
     std::vector<int> positions = { Bar_Position(hDialog) };
     for (int nStep = 0; nStep < 4; ++nStep)
     {
@@ -493,6 +494,7 @@ TEST(ProgressDisplay, MovesWithTheStepsAndFilesUntilTheEnd)
     PostMessageA(hDialog, WM_COMMAND, IDC_CANCEL, 0);
     PostMessageA(hDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     Progress_Pause(50);
+    EXPECT_EQ(4 * 600u + 50u, Progress_Paused_Ms() - dwPausedBefore) << "the pauses counted";
     EXPECT_TRUE(IsWindowVisible(hDialog));
     EXPECT_EQ(0, positions.front());
     for (size_t i = 1; i < positions.size(); ++i)
@@ -510,6 +512,7 @@ TEST(ProgressDisplay, WithoutABarTheDialogGoesAndTheCallsDoNothing)
     DestroyWindow(GetDlgItem(hDialog, IDC_CLOSING));
     Begin_Progress(hDialog, 2, 10);
     EXPECT_FALSE(IsWindow(hDialog));
+    DWORD dwPausedBefore = Progress_Paused_Ms();
     DWORD dwStart = GetTickCount();
     Progress_Step();
     Progress_File();
@@ -517,6 +520,7 @@ TEST(ProgressDisplay, WithoutABarTheDialogGoesAndTheCallsDoNothing)
     End_Progress();
     // GetTickCount moves in steps of up to 16 ms.
     EXPECT_GE(GetTickCount() - dwStart, 184u) << "the pause is kept without a display";
+    EXPECT_EQ(200u, Progress_Paused_Ms() - dwPausedBefore) << "the pause counted without a display";
 }
 
 class DialogScale : public ::testing::TestWithParam<int> {};

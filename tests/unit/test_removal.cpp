@@ -16,6 +16,7 @@
 #include "files.h"
 #include "findfile.h"
 #include "paths.h"
+#include "progress.h"
 #include "regfncs.h"
 #include "regfncs_names.h"
 #include "shortcuts.h"
@@ -632,6 +633,9 @@ INSTANTIATE_TEST_SUITE_P(Removal, LinkDepth, ::testing::ValuesIn(depthCases), Na
 
 namespace {
 
+// The pause before the top of the link folder goes.
+const DWORD LinkTopPauseMs = 1000;
+
 struct LinkCase
 {
     const char* szName;
@@ -767,10 +771,12 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
     std::string sLinkDir = dir / c.szLinkDir;
     unsigned nIterations = c.nIterations >= 0 ? static_cast<unsigned>(c.nIterations)
                                               : Link_Depth((dir / "Programs").c_str(), sLinkDir.c_str());
+    DWORD dwPausedBefore = Progress_Paused_Ms();
     DWORD dwStart = GetTickCount();
     char szLeftIn[MAX_PATH];
     bool bNothingLeft = Remove_LNK_Files(sLinkDir.c_str(), nIterations, szLeftIn);
     DWORD dwElapsed = GetTickCount() - dwStart;
+    DWORD dwPaused = Progress_Paused_Ms() - dwPausedBefore;
 
     Expect_Present(dir.Path(), c.present);
     Expect_Present(dir.Path(), c.foreign);
@@ -783,10 +789,15 @@ TEST_P(LinkFolderRemoval, IsEmptiedAndRemovedToItsDepth)
         EXPECT_TRUE(Read_File(dir / sOther, &sBytes) && sBytes == "another program's " + sOther)
             << sOther << " is gone or changed";
     }
+    // Whether the step paused is told by the pauses it asked for: on a loaded
+    // machine its work alone can take longer than the pause.
     if (c.bWaits)
-        EXPECT_GE(dwElapsed, 990u) << "the top folder goes only after the pause";
+    {
+        EXPECT_EQ(LinkTopPauseMs, dwPaused) << "the top folder goes only after one pause";
+        EXPECT_GE(dwElapsed, 990u) << "the pause really lasts";
+    }
     else
-        EXPECT_LT(dwElapsed, 990u) << "a folder left in place costs no pause";
+        EXPECT_EQ(0u, dwPaused) << "a folder left in place costs no pause";
 }
 
 INSTANTIATE_TEST_SUITE_P(Removal, LinkFolderRemoval, ::testing::ValuesIn(linkCases), Named_Case<LinkCase>);
@@ -796,11 +807,11 @@ TEST(LinkFolderRemoval, EmptyTextDoesNothing)
     ScratchDir dir;
     Build_Tree(dir.Path(), { "x.lnk", "E\\" });
     CurrentDirScope cwd(dir.Path());
-    DWORD dwStart = GetTickCount();
+    DWORD dwPausedBefore = Progress_Paused_Ms();
     char szLeftIn[MAX_PATH];
     EXPECT_TRUE(Remove_LNK_Files("", 3, szLeftIn));
     EXPECT_STREQ("", szLeftIn);
-    EXPECT_LT(GetTickCount() - dwStart, 990u);
+    EXPECT_EQ(0u, Progress_Paused_Ms() - dwPausedBefore) << "nothing to remove costs no pause";
     Expect_Present(dir.Path(), { "x.lnk", "E" });
 }
 
