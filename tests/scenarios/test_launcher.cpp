@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <ostream>
@@ -1267,37 +1268,59 @@ TEST_F(LauncherScenario, SecondLaunchWhileTheFirstRunsUsesAFolderOfItsOwn)
 // Every Sweepnet.exe of the run: exactly one showed dialogs, the
 // confirmation (answered Next) and then the end box; every other one ended
 // by itself with 0 and showed nothing. The component is gone.
-void Expect_One_Uninstaller_Removed(const ScenarioResult& run, const FixtureOptions& options)
+// *pnUninstallers is how many Sweepnet.exe ran.
+void Expect_One_Of_The_Uninstallers_Removed(const ScenarioResult& run, const FixtureOptions& options,
+                                            size_t* pnUninstallers)
 {
     std::vector<DWORD> shown;
-    size_t nUninstallers = 0;
+    *pnUninstallers = 0;
     for (const ScenarioExit& exit : run.exits)
     {
         if (lstrcmpiA(exit.sName.c_str(), "Sweepnet.exe") != 0)
             continue;
-        ++nUninstallers;
+        ++*pnUninstallers;
         EXPECT_EQ(0, exit.nCode) << "pid " << exit.dwPid;
         if (!run.Dialogs_Of(exit.dwPid).empty())
             shown.push_back(exit.dwPid);
         EXPECT_TRUE(run.Windows_Of(exit.dwPid).empty()) << "pid " << exit.dwPid;
     }
-    EXPECT_LE(2u, nUninstallers) << "not two uninstallers";
     ASSERT_EQ(1u, shown.size()) << "not one uninstaller that showed its dialogs";
     std::vector<const SeenDialog*> dialogs = run.New_Dialogs();
     ASSERT_EQ(2u, dialogs.size());
     EXPECT_NE(nullptr, dialogs[0]->Control(IDC_NEXT));
     EXPECT_EQ(shown[0], dialogs[0]->dwProcessId);
     EXPECT_EQ(Uninstalled, dialogs[1]->Message());
+    EXPECT_EQ(shown[0], dialogs[1]->dwProcessId);
     Expect_Component_Removed(options);
+}
+
+// The same, where two uninstallers or more must have run.
+void Expect_One_Uninstaller_Removed(const ScenarioResult& run, const FixtureOptions& options)
+{
+    size_t nUninstallers = 0;
+    ASSERT_NO_FATAL_FAILURE(Expect_One_Of_The_Uninstallers_Removed(run, options, &nUninstallers));
+    EXPECT_LE(2u, nUninstallers) << "not two uninstallers";
 }
 
 // Two launchers started at the same moment, as a double click in the list
 // of programs does: each starts its copy, and only one copy removes.
+// together.exe releases both from suspended starts, so that their
+// uninstallers race for the instance mutex. The second launcher may still
+// be late enough to find the first one's window and end at once: right,
+// but with one uninstaller the mutex went untried, so such an attempt is
+// judged all the same and another made, until two have had two
+// uninstallers racing.
 TEST_F(LauncherScenario, TwoAtOnceShowOneConfirmationAndRemoveOnce)
 {
-    for (int nRound = 1; nRound <= 2; ++nRound)
+    const int nRacesWanted = 2;
+    const int nMostAttempts = 8;
+    int nRaces = 0;
+    int nAttempts = 0;
+    std::string sCounts;
+    while (nRaces < nRacesWanted && nAttempts < nMostAttempts)
     {
-        SCOPED_TRACE("round " + std::to_string(nRound));
+        ++nAttempts;
+        SCOPED_TRACE("attempt " + std::to_string(nAttempts) + ", " + std::to_string(nRaces) + " races before it");
         ASSERT_NO_FATAL_FAILURE(Install());
         ScenarioResult run = Run_Scenario(Quote(Test_Dir() + "\\together.exe") + " 2 "
                                               + Quote(Component_File("Hopstart.exe")),
@@ -1305,9 +1328,18 @@ TEST_F(LauncherScenario, TwoAtOnceShowOneConfirmationAndRemoveOnce)
         SCENARIO_TRACE(run);
         ASSERT_NO_FATAL_FAILURE(Expect_Ran(run));
         EXPECT_EQ((std::vector<int>{ 0, 0 }), run.Exit_Codes("Hopstart.exe"));
-        ASSERT_NO_FATAL_FAILURE(Expect_One_Uninstaller_Removed(run, options));
+        size_t nUninstallers = 0;
+        ASSERT_NO_FATAL_FAILURE(Expect_One_Of_The_Uninstallers_Removed(run, options, &nUninstallers));
+        if (nUninstallers >= 2)
+            ++nRaces;
+        sCounts += (sCounts.empty() ? "" : " ") + std::to_string(nUninstallers);
         Clean();
     }
+    printf("two launchers at once: %d attempts for %d races (uninstallers per attempt: %s)\n", nAttempts, nRaces,
+           sCounts.c_str());
+    fflush(stdout);
+    EXPECT_EQ(nRacesWanted, nRaces) << "the race was not reached: two uninstallers ran in " << nRaces << " of "
+                                    << nAttempts << " attempts (uninstallers per attempt: " << sCounts << ")";
 }
 
 struct SecondUninstallerCase

@@ -3,7 +3,9 @@
 //
 //   together.exe COUNT <command line>
 //
-// The copies are started back to back, before any of them is waited for.
+// The copies are made suspended and then released back to back, so that
+// the start of one process (tens of milliseconds under Wine) gives none a
+// head start over the next.
 // Exit code 0 when every copy started, 1 when one could not, 2 on a wrong
 // command line.
 #include <windows.h>
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
     if (nCount <= 0 || *szCommand == '\0')
         return 2;
     std::vector<HANDLE> processes;
+    std::vector<HANDLE> threads;
     int nExit = 0;
     for (int i = 0; i < nCount; ++i)
     {
@@ -54,13 +57,24 @@ int main(int argc, char** argv)
         memset(&si, 0, sizeof(si));
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi;
-        if (!CreateProcessA(nullptr, &sCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        if (!CreateProcessA(nullptr, &sCommand[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                            &pi))
         {
             nExit = 1;
             continue;
         }
-        CloseHandle(pi.hThread);
         processes.push_back(pi.hProcess);
+        threads.push_back(pi.hThread);
+    }
+    for (size_t i = 0; i < threads.size(); ++i)
+    {
+        // One left suspended would never end.
+        if (ResumeThread(threads[i]) == static_cast<DWORD>(-1))
+        {
+            TerminateProcess(processes[i], 1);
+            nExit = 1;
+        }
+        CloseHandle(threads[i]);
     }
     for (HANDLE hProcess : processes)
     {
