@@ -189,6 +189,11 @@ bool Join_Path(char* szPath, size_t cchPath, const char* szDir, const char* szNa
     return bFits;
 }
 
+bool Is_Drive_Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 void Use_Backslashes(char* szPath)
 {
     for (char* p = szPath; *p != '\0'; p = const_cast<char*>(Next_Character(p)))

@@ -40,6 +40,9 @@ bool Ends_With_Backslash(const char* szText);
 // of a double-byte character; null when there is none.
 const char* Last_Occurrence(const char* szText, char c);
 
+// True for a letter that can name a drive: A to Z, either case.
+bool Is_Drive_Letter(char c);
+
 // Cuts szPath at its last backslash, so that it names the folder above.
 // False, with the path left whole, when it has no backslash.
 bool Cut_At_Last_Backslash(char* szPath);

@@ -19,11 +19,6 @@ const size_t DRIVE_ROOT_LENGTH = 3;
 // ends within this many steps, a loop never.
 const int MAX_DRIVE_MAPPINGS = 26;
 
-bool Is_Drive_Letter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // C: followed by a backslash or the end.
 bool Is_Drive_Path(const char* szPath)
 {

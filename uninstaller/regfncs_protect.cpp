@@ -32,11 +32,6 @@ bool Is_Separator(char c)
     return c == '\\' || c == '/';
 }
 
-bool Is_Drive_Letter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The length of the root of a full path: 3 for C:\, the length of
 // \\server\share\ for a share; 0 when it has neither.
 size_t Root_Length(const char* szPath)
