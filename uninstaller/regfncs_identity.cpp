@@ -179,6 +179,15 @@ void Listed_Forms(const char* szFull, char (&szLong)[PATH_SIZE], char (&szShort)
     }
 }
 
+// A handle to what szPath names, through every link on its way, only to
+// look at it (FILE_FLAG_BACKUP_SEMANTICS, so that folders open too), shared
+// for everything so that it is in nobody's way.
+HANDLE Open_To_Look_At(const char* szPath)
+{
+    return CreateFileA(szPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 FileIdentity Identity_Of(const BY_HANDLE_FILE_INFORMATION& info)
 {
     FileIdentity identity = { info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow };
@@ -263,8 +272,7 @@ bool Folders_Have_Identity()
 
 IdentityResult File_Identity(const char* szPath, FileIdentity* pIdentity)
 {
-    HANDLE hFile = CreateFileA(szPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE hFile = Open_To_Look_At(szPath);
     if (hFile == INVALID_HANDLE_VALUE)
     {
         DWORD dwError = GetLastError();
@@ -416,8 +424,7 @@ bool Final_Path(const char* szPath, char (&szFinal)[PATH_SIZE])
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "GetFinalPathNameByHandleA")));
     if (!pFinal)
         return false;
-    HANDLE hFile = CreateFileA(szPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE hFile = Open_To_Look_At(szPath);
     if (hFile == INVALID_HANDLE_VALUE)
         return false;
     char szName[PATH_SIZE];
