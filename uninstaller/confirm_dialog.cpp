@@ -340,6 +340,22 @@ INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam,
     return Role_Dialog_Proc(ConfirmRole, hDialog, nMessage, wParam);
 }
 
+bool Handle_Dialog_Message(HWND hDialog, MSG* pMsg)
+{
+    if (pMsg->message == WM_QUIT)
+    {
+        // Not ours to take: the main message loop ends on it.
+        PostQuitMessage(static_cast<int>(pMsg->wParam));
+        return false;
+    }
+    if (!IsDialogMessageA(hDialog, pMsg))
+    {
+        TranslateMessage(pMsg);
+        DispatchMessageA(pMsg);
+    }
+    return true;
+}
+
 HWND Ask_Confirmation(HWND hOwner)
 {
     nAskedResult = 0;
@@ -349,22 +365,8 @@ HWND Ask_Confirmation(HWND hOwner)
         return nullptr;
     MSG msg;
     while (nAskedResult == 0 && hAsked)
-    {
-        BOOL bGot = GetMessageA(&msg, nullptr, 0, 0);
-        if (bGot == 0)
-        {
-            // Not ours to take: the main message loop ends on it.
-            PostQuitMessage(static_cast<int>(msg.wParam));
+        if (GetMessageA(&msg, nullptr, 0, 0) == -1 || !Handle_Dialog_Message(hDialog, &msg))
             break;
-        }
-        if (bGot == -1)
-            break;
-        if (!IsDialogMessageA(hDialog, &msg))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
     if (nAskedResult == IDC_NEXT)
         return hDialog;
     if (hAsked)

@@ -20,6 +20,11 @@ INT_PTR CALLBACK Confirm_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam,
 // or when it cannot be shown, it is gone and the result is null.
 HWND Ask_Confirmation(HWND hOwner);
 
+// One message taken from the queue while the modeless hDialog is open: the
+// dialog's keys go to it, the rest is dispatched. False for WM_QUIT, which
+// is posted again for the main message loop to end on.
+bool Handle_Dialog_Message(HWND hDialog, MSG* pMsg);
+
 // The usage warning: one paragraph, Next and Cancel, centred. Every command
 // ends the dialog with its id; the close box ends it with IDC_CANCEL.
 INT_PTR CALLBACK Usage_Warning_Dialog_Proc(HWND hDialog, UINT nMessage, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "confirm_dialog.h"
 #include "program.h"
 #include "resource_ids.h"
 
@@ -43,19 +44,8 @@ void Handle_Messages()
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        if (msg.message == WM_QUIT)
-        {
-            // Not ours to take: the main message loop ends on it.
-            PostQuitMessage(static_cast<int>(msg.wParam));
+        if (!Handle_Dialog_Message(hProgressDialog, &msg))
             return;
-        }
-        if (!IsDialogMessageA(hProgressDialog, &msg))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
 }
 
 void Show(int nPosition)
