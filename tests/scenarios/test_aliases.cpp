@@ -306,9 +306,7 @@ protected:
         // by file, never the folder's tree (as Clean_Fixture would take it).
         if (std::get<0>(GetParam()).outcome != ALL_GOES)
         {
-            for (const std::string& sName : options.listedFiles)
-                DeleteFileA((sFolder + "\\" + sName).c_str());
-            DeleteFileA((sFolder + "\\Sweepnet.RML").c_str());
+            Remove_Laid_Files(options, sFolder);
             if (bMade)
                 RemoveDirectoryA(sFolder.c_str());
         }
@@ -463,9 +461,7 @@ protected:
         Remove_Unix_Link(sLink);
         const LinkedCase& c = std::get<0>(GetParam());
         std::string sLaid = c.at == LINK_ABOVE_THE_COMPONENT ? sTarget + "\\Quilan" : sTarget;
-        for (const std::string& sName : options.listedFiles)
-            DeleteFileA((sLaid + "\\" + sName).c_str());
-        DeleteFileA((sLaid + "\\Sweepnet.RML").c_str());
+        Remove_Laid_Files(options, sLaid);
         if (c.at == LINK_ABOVE_THE_COMPONENT)
             RemoveDirectoryA(sLaid.c_str());
         Clean();

@@ -191,9 +191,7 @@ protected:
     {
         if (sFolder.empty())
             return;
-        for (const std::string& sName : options.listedFiles)
-            DeleteFileA((sFolder + "\\" + sName).c_str());
-        DeleteFileA((sFolder + "\\Sweepnet.RML").c_str());
+        Remove_Laid_Files(options, sFolder);
         for (const std::string& sPath : planted)
         {
             DeleteFileA(sPath.c_str());

@@ -497,6 +497,13 @@ void Remove_Component_Keys()
     }
 }
 
+void Remove_Laid_Files(const FixtureOptions& options, const std::string& sFolder)
+{
+    for (const std::string& sName : options.listedFiles)
+        DeleteFileA((sFolder + "\\" + sName).c_str());
+    DeleteFileA((sFolder + "\\Sweepnet.RML").c_str());
+}
+
 void Clean_Fixture(const FixtureOptions& options)
 {
     // Whatever the switches were: every canary an install could plant.

@@ -126,6 +126,11 @@ void Remove_Component_Keys();
 // first install after the last clean found.
 void Clean_Fixture(const FixtureOptions& options);
 
+// Deletes, one by one, the listed files and the list that an install laid
+// in sFolder: for a folder of others, whose tree Clean_Fixture would take
+// whole.
+void Remove_Laid_Files(const FixtureOptions& options, const std::string& sFolder);
+
 // One line per piece: "present KIND WHAT" or "absent KIND WHAT", and every
 // file, folder, key and value found inside the component's places.
 std::string Report_Fixture(const FixtureOptions& options);
